@@ -1,0 +1,4 @@
+#pragma once
+
+// Clears the terminal on standard output, when it is one.
+void clear_text_screen();
