@@ -46,6 +46,13 @@ void MemoryHost::set_window(float x1, float y1, float x2, float y2) {
 
 void MemoryHost::plot(float x, float y, int colour) {
     ++plots_;
+    const bool drawn = display_.window() ? display_.window()->map(x, y).has_value() : false;
+    if (recording_) {
+        Event event{EventKind::plot, display_.active_page(), drawn, {}, 0};
+        event.x = x;
+        event.y = y;
+        events_.push_back(event);
+    }
     note(display_.plot(x, y, colour));
 }
 

@@ -20,6 +20,7 @@ public:
     enum class EventKind {
         select_screen,      // a = active page, b = visual page
         copy_page,          // a = source, b = destination
+        plot,               // a = active page, b = 1 when a pixel was set; x, y
         whole_page_change,  // a = visual page; frame = digest of what it shows
         poll,               // key = the result
         idle,               // a = consecutive idle steps, coalesced
@@ -31,6 +32,8 @@ public:
         std::int64_t b = 0;
         KeyString key;
         std::uint64_t frame = 0;
+        float x = 0;
+        float y = 0;
     };
 
     // `key` is typed just before poll number `poll` (counted from 1) is served;
