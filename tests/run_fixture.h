@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "animation/spindle_animation.h"
 #include "platform/memory/memory_host.h"
@@ -28,3 +29,24 @@ struct ProgramRun {
 
 // The number of polls the whole drawing makes: one per cross-section.
 inline constexpr long DRAWING_POLLS = 570 + 570 + 570 + 762;
+
+using EventKind = MemoryHost::EventKind;
+using Event = MemoryHost::Event;
+
+// The plots of each cross-section, in order: the plots between two polls.
+inline std::vector<std::vector<Event>> cross_sections(const MemoryHost& host) {
+    std::vector<std::vector<Event>> sections(1);
+    for (const Event& e : host.events()) {
+        if (e.kind == EventKind::plot) sections.back().push_back(e);
+        if (e.kind == EventKind::poll) sections.emplace_back();
+    }
+    while (!sections.empty() && sections.back().empty()) sections.pop_back();
+    return sections;
+}
+
+// The display as the start-up script leaves it: drawing on page 1, showing
+// page 0, the program's world window.
+inline void set_up_display(MemoryHost& host) {
+    host.select_screen(Platform::GRAPHICS_MODE, 1, 0);
+    host.set_window(0, 1, 600, 400);
+}

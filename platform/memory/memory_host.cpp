@@ -38,7 +38,11 @@ void MemoryHost::select_screen(int mode, int active_page, int visual_page) {
     note(display_.select_screen(mode, active_page, visual_page));
 }
 
-void MemoryHost::clear_screen() { note(display_.clear_screen()); }
+void MemoryHost::clear_screen() {
+    record({EventKind::clear_screen, display_.in_graphics_mode() ? display_.active_page() : -1, 0,
+            {}, 0});
+    note(display_.clear_screen());
+}
 
 void MemoryHost::set_window(float x1, float y1, float x2, float y2) {
     note(display_.set_window(x1, y1, x2, y2));

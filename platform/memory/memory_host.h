@@ -18,6 +18,7 @@ struct RunStopped {};
 class MemoryHost : public Platform {
 public:
     enum class EventKind {
+        clear_screen,       // a = the page cleared, -1 for the text screen
         select_screen,      // a = active page, b = visual page
         copy_page,          // a = source, b = destination
         plot,               // a = active page, b = 1 when a pixel was set; x, y
