@@ -7,12 +7,22 @@
 #include "animation/spindle_animation.h"
 #include "platform/memory/memory_host.h"
 
-inline std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+inline std::uint32_t bits(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
 
-inline KeyString enter() { return KeyString::ordinary(keys::ENTER); }
-inline KeyString esc() { return KeyString::ordinary(keys::ESC); }
-inline KeyString left_arrow() { return KeyString::extended(keys::SCAN_LEFT); }
-inline KeyString right_arrow() { return KeyString::extended(keys::SCAN_RIGHT); }
+inline KeyString enter() {
+    return KeyString::ordinary(keys::ENTER);
+}
+inline KeyString esc() {
+    return KeyString::ordinary(keys::ESC);
+}
+inline KeyString left_arrow() {
+    return KeyString::extended(keys::SCAN_LEFT);
+}
+inline KeyString right_arrow() {
+    return KeyString::extended(keys::SCAN_RIGHT);
+}
 
 // The program on the in-memory host, with the host and the state in reach.
 struct ProgramRun {

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Axes, CrossSectionsPerSpindle,
 
 // The whole drawing of the start-up script, stopped at playback's first poll.
 class WholeDrawing : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         run_ = new ProgramRun;
         run_->host.stop_after_polls(DRAWING_POLLS);

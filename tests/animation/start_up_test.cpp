@@ -18,11 +18,10 @@ TEST(StartUp, PreparesTheDisplayInOrderAndReadsNoKey) {
     std::vector<std::pair<EventKind, long>> set_up;
     for (auto e = events.begin(); e != first_plot; ++e) set_up.emplace_back(e->kind, e->a);
     const std::vector<std::pair<EventKind, long>> expected = {
-        {EventKind::clear_screen, -1},         // the text screen
-        {EventKind::select_screen, 1},         // drawing on page 1 ...
-        {EventKind::whole_page_change, 0},     // ... while blank page 0 is shown
-        {EventKind::clear_screen, 1},
-        {EventKind::clear_screen, 1},
+        {EventKind::clear_screen, -1},      // the text screen
+        {EventKind::select_screen, 1},      // drawing on page 1 ...
+        {EventKind::whole_page_change, 0},  // ... while blank page 0 is shown
+        {EventKind::clear_screen, 1},      {EventKind::clear_screen, 1},
     };
     EXPECT_EQ(set_up, expected);
     EXPECT_EQ(run.host.text_screen_clears(), 1);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/keyboard_buffer.h"
 #include "platform/key_string.h"
+#include "platform/keyboard_buffer.h"
 #include "platform/memory/memory_host.h"
 
 namespace {

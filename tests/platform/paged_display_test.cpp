@@ -1,10 +1,11 @@
+#include "platform/paged_display.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "platform/illegal_function_call.h"
-#include "platform/paged_display.h"
 #include "platform/platform.h"
 #include "tests/case_name.h"
 
@@ -25,7 +26,7 @@ int lit_pixels(const Page& page) {
 // The display as the program sets it up: drawing on page 1, showing page 0,
 // the world window (0, 1)-(600, 400).
 class ProgramDisplay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         display.select_screen(MODE, 1, 0);
         display.set_window(0, 1, 600, 400);
@@ -160,8 +161,8 @@ TEST(VisualEffectTable, EachOperationReportsItsEffectOnTheVisualPage) {
          VisualEffect::whole_page},
         {"copy onto another page", [](PagedDisplay& d) { return d.copy_page(3, 4); },
          VisualEffect::none},
-        {"flip to another visual page",
-         [](PagedDisplay& d) { return d.select_screen(MODE, 1, 2); }, VisualEffect::whole_page},
+        {"flip to another visual page", [](PagedDisplay& d) { return d.select_screen(MODE, 1, 2); },
+         VisualEffect::whole_page},
         {"select keeping the visual page",
          [](PagedDisplay& d) { return d.select_screen(MODE, 0, 0); }, VisualEffect::none},
         {"clear a hidden page", [](PagedDisplay& d) { return d.clear_screen(); },
@@ -235,8 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"first_select_with_bad_page", false,
                      [](PagedDisplay& d) { d.select_screen(MODE, 0, 8); },
                      "in select_screen: page 8 out of range"},
-        RejectedCase{"mode_not_provided", false,
-                     [](PagedDisplay& d) { d.select_screen(9, 1, 0); },
+        RejectedCase{"mode_not_provided", false, [](PagedDisplay& d) { d.select_screen(9, 1, 0); },
                      "in select_screen: mode 9 not available"},
         RejectedCase{"copy_from_beyond_last", true, [](PagedDisplay& d) { d.copy_page(8, 0); },
                      "in copy_page: page 8 out of range"},
