@@ -1,0 +1,47 @@
+// A pinned digest of pages 1 to 6 after the whole drawing, so that a change of
+// compiler, flags or maths library that moves a single pixel is caught.
+//
+// How the figures were checked: tools/crosscheck_drawing.py, a separate
+// rewrite of the drawing in Python with numpy's 80-bit long double (float32
+// for every stored value, the same rounding points, the same world-to-pixel
+// mapping), gives the same 2472 cross-sections, the same lit-pixel counts and
+// the same FNV-1a digests as this build (g++ 12, glibc's sinl/cosl/atanl).
+//
+// Refreshing on purpose: only when a change is meant to move pixels. Take the
+// new digests and counts from this test's failure message, check them with
+// the script (it needs python3-numpy), and say why in the commit.
+#include <gtest/gtest.h>
+
+#include "tests/run_fixture.h"
+
+namespace {
+
+struct PinnedPage {
+    int page;
+    std::uint64_t digest;
+    int lit_pixels;
+};
+
+constexpr PinnedPage PINNED[] = {
+    {1, 0x10474790494a7e89ULL, 1196}, {2, 0x946108d757a83ac4ULL, 1187},
+    {3, 0x46c764975c8d51c6ULL, 1173}, {4, 0xb05bc1adbd78385cULL, 1171},
+    {5, 0xe5f42216367873fdULL, 1174}, {6, 0xd00787ccd91ffe35ULL, 1176},
+};
+
+TEST(DrawingDigest, PagesOneToSixAreExactlyAsPinned) {
+    ProgramRun run;
+    run.host.set_recording(false);
+    run.host.stop_after_polls(DRAWING_POLLS);
+    run.run_program();
+
+    for (const PinnedPage& pinned : PINNED) {
+        const Page& page = run.host.display().page(pinned.page);
+        int lit = 0;
+        for (const std::uint8_t pixel : page) lit += pixel != 0;
+        EXPECT_EQ(page_digest(page), pinned.digest)
+            << "page " << pinned.page << " digest 0x" << std::hex << page_digest(page);
+        EXPECT_EQ(lit, pinned.lit_pixels) << "page " << pinned.page;
+    }
+}
+
+}  // namespace
