@@ -7,6 +7,10 @@ the same rounding points as the C++ logic; the world-to-pixel mapping likewise.
 Prints the cross-section count and, for pages 1 to 6, the FNV-1a digest and the
 number of lit pixels. Needs python3-numpy (not a build dependency).
 """
+import struct
+
+import numpy as np
+
 L = np.longdouble
 f32 = np.float32
 PI = np.frombuffer(struct.pack('<I', 0x40490F4F), dtype=np.float32)[0]
