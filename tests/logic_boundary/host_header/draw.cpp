@@ -1,0 +1,2 @@
+#include <cmath>
+#include <SDL2/SDL.h>

@@ -1,0 +1,2 @@
+#include "platform/platform.h"
+#include "platform/paged_display.h"

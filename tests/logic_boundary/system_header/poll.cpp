@@ -1,0 +1,2 @@
+#include "animation/constants.h"
+#include <termios.h>
