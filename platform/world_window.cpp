@@ -19,11 +19,22 @@ WorldWindow WorldWindow::from_corners(float x1, float y1, float x2, float y2) {
 std::optional<Pixel> WorldWindow::map(float x, float y) const {
     // Double precision is not enough here: at x = 300 the extended product
     // lies just below 159.5, the double one rounds to exactly 159.5.
-    const long double column = std::nearbyint((static_cast<long double>(x) - x_min) * scale_x);
-    const long double row = -std::nearbyint((static_cast<long double>(y) - y_max) * scale_y);
+    //
+    // rint gives the same value as nearbyint in every rounding mode (the
+    // program never leaves round-to-nearest, ties-to-even); it differs only in
+    // that it may raise the inexact flag, which nothing reads. It compiles to
+    // one frndint, where the library's nearbyint saves and restores the whole
+    // floating-point environment around it, which was most of the drawing's
+    // time beyond its page copies.
+    const long double column = std::rint((static_cast<long double>(x) - x_min) * scale_x);
+    const long double row = -std::rint((static_cast<long double>(y) - y_max) * scale_y);
     // Written so that a NaN falls off screen too.
     if (!(column >= 0 && column <= SCREEN_WIDTH - 1 && row >= 0 && row <= SCREEN_HEIGHT - 1)) {
         return std::nullopt;
     }
-    return Pixel{static_cast<int>(column), static_cast<int>(row)};
+    // Both are whole numbers within int range here, so going through double
+    // is exact; it converts with SSE instead of switching the x87 rounding
+    // mode to truncation and back twice.
+    return Pixel{static_cast<int>(static_cast<double>(column)),
+                 static_cast<int>(static_cast<double>(row))};
 }
