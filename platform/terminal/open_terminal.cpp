@@ -1,4 +1,9 @@
-#include "platform/host/screen_choice.h"
+#include <unistd.h>
 
-// No terminal back end yet: without a window the display cannot be provided.
-std::unique_ptr<Screen> open_terminal(bool) { return nullptr; }
+#include "platform/host/screen_choice.h"
+#include "platform/terminal/terminal_screen.h"
+
+std::unique_ptr<Screen> open_terminal(bool keys_from_terminal) {
+    if (isatty(STDOUT_FILENO) != 1) return nullptr;
+    return TerminalScreen::open(keys_from_terminal);
+}

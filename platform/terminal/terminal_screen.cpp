@@ -1,0 +1,243 @@
+#include "platform/terminal/terminal_screen.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <ctime>
+
+#include "platform/program_ended.h"
+#include "platform/terminal/key_mapping.h"
+#include "platform/terminal/ncurses_api.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The terminal has no vertical sync to wait for: it is paced at 60 Hz.
+constexpr auto FRAME_PERIOD = std::chrono::nanoseconds(1'000'000'000 / 60);
+constexpr int ESCAPE_DELAY_MS = 25;
+constexpr int STANDARD_COLOURS = 16;
+
+// Braille needs UTF-8. A terminal today takes it even where the locale was
+// never set (a container, a CI job), so the character type falls back to
+// C.UTF-8 when the user's locale has another character set.
+void use_utf8_characters() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// ncurses reads keys from `input`; without keys from the terminal it gets
+// /dev/null, so standard input is left to the host and nothing is consumed.
+std::FILE* open_input(bool keys_from_terminal) {
+    const int fd = keys_from_terminal ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                      : open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* input = fdopen(fd, "r");
+    if (!input) close(fd);
+    return input;
+}
+
+timespec time_left(Deadline deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return {0, 0};
+    return {static_cast<time_t>(left.count() / 1'000'000'000),
+            static_cast<long>(left.count() % 1'000'000'000)};
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalScreen> TerminalScreen::open(bool keys_from_terminal) {
+    use_utf8_characters();
+    // Caught before ncurses starts, so that it leaves these signals to us.
+    auto signals = std::make_unique<TerminalSignals>();
+    std::FILE* input = open_input(keys_from_terminal);
+    if (!input) return nullptr;
+    std::fflush(stdout);
+    screen* terminal = newterm(nullptr, stdout, input);
+    if (!terminal) {
+        std::fclose(input);
+        return nullptr;
+    }
+    return std::unique_ptr<TerminalScreen>(
+        new TerminalScreen(std::move(signals), input, terminal, keys_from_terminal));
+}
+
+TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSignals> signals, std::FILE* input,
+                               screen* terminal, bool keys_from_terminal)
+    : signals_(std::move(signals)),
+      input_(input),
+      terminal_(terminal),
+      reads_keys_(keys_from_terminal),
+      pacer_(FRAME_PERIOD) {
+    set_term(terminal_);
+    // Ctrl+C and Ctrl+Z keep their signals; Return arrives as 13.
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(ESCAPE_DELAY_MS);
+    // Never cut an update short to look for typed keys: every frame is shown.
+    typeahead(-1);
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+    set_up_colours();
+    follow_terminal_size();
+    repaint();
+}
+
+TerminalScreen::~TerminalScreen() {
+    if (full_screen_) endwin();
+    delscreen(terminal_);
+    std::fclose(input_);
+}
+
+void TerminalScreen::set_up_colours() {
+    if (!has_colors() || start_color() == ERR) return;
+    // Sixteen colours where the terminal has them; else the eight base ones,
+    // bold standing for the bright half.
+    const bool sixteen = COLORS >= STANDARD_COLOURS && COLOR_PAIRS > STANDARD_COLOURS;
+    if (!sixteen && COLOR_PAIRS <= 8) return;
+    for (int colour = 0; colour < STANDARD_COLOURS; ++colour) {
+        const int base = sixteen ? colour : colour % 8;
+        const auto pair = static_cast<short>(base + 1);
+        init_pair(pair, static_cast<short>(base), COLOR_BLACK);
+        pair_of_colour_[colour] = pair;
+        attribute_of_colour_[colour] = (!sixteen && colour >= 8) ? A_BOLD : A_NORMAL;
+    }
+    wbkgdset(stdscr,
+             static_cast<chtype>(' ') | static_cast<chtype>(COLOR_PAIR(pair_of_colour_[0])));
+}
+
+bool TerminalScreen::follow_terminal_size() {
+    winsize size{};
+    if (ioctl(fileno(stdout), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return false;
+    }
+    if (size.ws_row == getmaxy(stdscr) && size.ws_col == getmaxx(stdscr)) return false;
+    // ncurses queues a KEY_RESIZE of its own for this, which finds the size
+    // unchanged.
+    resizeterm(size.ws_row, size.ws_col);
+    return true;
+}
+
+void TerminalScreen::repaint() {
+    encoder_ = BrailleEncoder(getmaxx(stdscr), getmaxy(stdscr));
+    // What is on the terminal now is unknown: clear it and draw every cell.
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    shown_.assign(static_cast<std::size_t>(encoder_.columns() * encoder_.rows()), BrailleCell{});
+    show(last_page_);
+}
+
+void TerminalScreen::draw_cell(int row, int column, BrailleCell cell) {
+    const wchar_t text[2] = {cell.dots == 0 ? L' ' : static_cast<wchar_t>(cell.character()), 0};
+    cchar_t drawn{};
+    setcchar(&drawn, text, static_cast<attr_t>(attribute_of_colour_[cell.colour]),
+             pair_of_colour_[cell.colour], nullptr);
+    // The bottom right cell reports an error (the cursor cannot move on) but
+    // is drawn.
+    mvwadd_wch(stdscr, row, column, &drawn);
+}
+
+void TerminalScreen::show(const Page& page) {
+    if (&page != &last_page_) last_page_ = page;
+    encoder_.encode(page, next_);
+    const int columns = encoder_.columns();
+    for (std::size_t i = 0; i < next_.size(); ++i) {
+        if (next_[i] == shown_[i]) continue;
+        const int index = static_cast<int>(i);
+        draw_cell(index / columns, index % columns, next_[i]);
+    }
+    shown_.swap(next_);
+    wrefresh(stdscr);
+}
+
+void TerminalScreen::present_page(const Page& page) {
+    if (!full_screen_) return;
+    const auto slot = pacer_.next_slot(Clock::now());
+    wait_until(slot);
+    pacer_.shown_in(slot);
+    show(page);
+}
+
+void TerminalScreen::refresh_pixels(const Page& page) {
+    if (!full_screen_) return;
+    handle_signals();
+    show(page);
+}
+
+void TerminalScreen::prepare_for_message() {
+    if (!full_screen_) return;
+    endwin();
+    full_screen_ = false;
+}
+
+void TerminalScreen::handle_signals() {
+    signals_->clear_wake();
+    if (const int signal_number = signals_->ending_signal()) {
+        throw ProgramEnded{128 + signal_number};
+    }
+    if (signals_->take_suspend()) suspend();
+    if (signals_->take_resize() && full_screen_) {
+        follow_terminal_size();
+        repaint();
+    }
+}
+
+void TerminalScreen::suspend() {
+    // Stopped with the terminal as the shell expects it.
+    if (full_screen_) endwin();
+    signals_->stop_process();
+    if (full_screen_) {
+        follow_terminal_size();
+        repaint();
+    }
+}
+
+void TerminalScreen::read_keys(KeyboardBuffer& keys) {
+    wint_t code = 0;
+    int status = 0;
+    while ((status = wget_wch(stdscr, &code)) != ERR) {
+        const TerminalKey key = map_terminal_key(status == KEY_CODE_YES, code);
+        switch (key.kind) {
+            case TerminalKey::Kind::keystroke:
+                keys.push(key.key);
+                break;
+            case TerminalKey::Kind::redraw:
+                if (follow_terminal_size()) repaint();
+                break;
+            case TerminalKey::Kind::none:
+                break;
+        }
+    }
+}
+
+void TerminalScreen::wait_for_activity(Deadline deadline, bool for_keys) {
+    pollfd watched[2] = {{signals_->wake_fd(), POLLIN, 0}, {fileno(input_), POLLIN, 0}};
+    const timespec timeout = time_left(deadline);
+    ppoll(watched, for_keys ? 2 : 1, &timeout, nullptr);
+}
+
+void TerminalScreen::wait_until(Deadline deadline) {
+    for (;;) {
+        handle_signals();
+        if (Clock::now() >= deadline) return;
+        wait_for_activity(deadline, false);
+    }
+}
+
+void TerminalScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) {
+    const bool for_keys = keys != nullptr && reads_keys_ && full_screen_;
+    for (;;) {
+        handle_signals();
+        if (for_keys) read_keys(*keys);
+        if (Clock::now() >= deadline) return;
+        wait_for_activity(deadline, for_keys);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/host/screen.h"
+#include "platform/terminal/braille_encoder.h"
+#include "platform/terminal/terminal_pacer.h"
+#include "platform/terminal/terminal_signals.h"
+
+struct screen;
+
+// The picture in braille on the terminal on standard output, full screen,
+// through ncurses. Keys come from standard input when `keys_from_terminal`;
+// otherwise the terminal is only drawn on and its input is left alone.
+//
+// Ctrl+C, SIGTERM and SIGHUP end the program (ProgramEnded, 128 + the signal)
+// from the next call; Ctrl+Z leaves the full screen while stopped and redraws
+// on return; a change of size redraws at the new size.
+class TerminalScreen : public Screen {
+  public:
+    // Null when the terminal cannot be driven (an unknown TERM, say).
+    static std::unique_ptr<TerminalScreen> open(bool keys_from_terminal);
+    ~TerminalScreen() override;
+    TerminalScreen(const TerminalScreen&) = delete;
+    TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+    void present_page(const Page& page) override;
+    void refresh_pixels(const Page& page) override;
+    void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
+    void prepare_for_message() override;
+
+  private:
+    TerminalScreen(std::unique_ptr<TerminalSignals> signals, std::FILE* input, screen* terminal,
+                   bool keys_from_terminal);
+
+    void set_up_colours();
+    void handle_signals();
+    void read_keys(KeyboardBuffer& keys);
+    void wait_for_activity(Deadline deadline, bool for_keys);
+    void wait_until(Deadline deadline);
+    void suspend();
+    // True when the size changed.
+    bool follow_terminal_size();
+    void repaint();
+    void show(const Page& page);
+    void draw_cell(int row, int column, BrailleCell cell);
+
+    std::unique_ptr<TerminalSignals> signals_;
+    std::FILE* input_;
+    screen* terminal_;
+    const bool reads_keys_;
+    bool full_screen_ = true;
+
+    TerminalPacer pacer_;
+    BrailleEncoder encoder_{0, 0};
+    std::vector<BrailleCell> shown_;
+    std::vector<BrailleCell> next_;
+    Page last_page_{};
+
+    // How a colour is drawn: its colour pair and any extra attribute.
+    short pair_of_colour_[16]{};
+    unsigned long attribute_of_colour_[16]{};
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <csignal>
+
+// The signals that concern a full-screen terminal, caught while it is open and
+// handed to the program's own loop: a handler only records the signal and
+// wakes the loop, which restores the terminal itself. SIGINT, SIGTERM, SIGHUP
+// and SIGTSTP that were ignored when the program started stay ignored.
+// One instance at a time; the destructor puts the previous handlers back.
+class TerminalSignals {
+  public:
+    TerminalSignals();
+    ~TerminalSignals();
+    TerminalSignals(const TerminalSignals&) = delete;
+    TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+    // Readable whenever a signal has arrived since the last `clear_wake`.
+    int wake_fd() const;
+    void clear_wake();
+
+    // The first ending signal received, or 0.
+    int ending_signal() const;
+    // True once per Ctrl+Z (SIGTSTP) received.
+    bool take_suspend();
+    // True once per change of the terminal's size (SIGWINCH) received.
+    bool take_resize();
+
+    // Stops the process as an uncaught SIGTSTP would; returns once continued.
+    void stop_process();
+
+    static constexpr int CAUGHT_COUNT = 5;  // SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH
+
+  private:
+    struct sigaction previous_[CAUGHT_COUNT] {};
+};
