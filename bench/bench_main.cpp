@@ -1,0 +1,108 @@
+// The benchmarks' main: runs them as the library's own main does, then prints
+// the figures that are held against a floor, from the same run:
+//   BM_FullDrawing / BM_PageCopyFloor (goal: at most 1.2);
+//   BM_DrawingLogicAlone / BM_PageCopyFloor, the logic's own arithmetic, which
+//   no display work can remove, and what is left of the drawing without it;
+//   BM_PlaybackFrame / one 60 Hz frame.
+// They go to standard output after the table when the display is the console,
+// otherwise to standard error so that JSON or CSV output stays well-formed.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double DRAWING_GOAL = 1.2;
+constexpr double FRAME_60HZ_SECONDS = 1.0 / 60.0;
+
+// Passes everything on to the display reporter and keeps, for each benchmark,
+// the real time of one iteration in seconds: the median when there are
+// repetitions, else the run itself. Failed runs are not kept.
+class FigureCollector : public benchmark::BenchmarkReporter {
+  public:
+    explicit FigureCollector(benchmark::BenchmarkReporter& display) : display_(display) {}
+
+    bool ReportContext(const Context& context) override { return display_.ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& reports) override {
+        display_.ReportRuns(reports);
+        for (const Run& run : reports) {
+            if (run.error_occurred || run.iterations <= 0) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            const std::string name = run.run_name.function_name;
+            Figure& figure = figures_[name];
+            if (median || !figure.from_median) {
+                figure.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+                figure.from_median = median;
+            }
+        }
+    }
+    void Finalize() override { display_.Finalize(); }
+
+    // Seconds per iteration, or a negative value when the benchmark did not run.
+    double seconds(const std::string& name) const {
+        const auto found = figures_.find(name);
+        return found == figures_.end() ? -1 : found->second.seconds;
+    }
+
+  private:
+    struct Figure {
+        double seconds = -1;
+        bool from_median = false;
+    };
+    benchmark::BenchmarkReporter& display_;
+    std::map<std::string, Figure> figures_;
+};
+
+void print_figures(const FigureCollector& figures, std::ostream& out) {
+    const double drawing = figures.seconds("BM_FullDrawing");
+    const double floor = figures.seconds("BM_PageCopyFloor");
+    const double logic = figures.seconds("BM_DrawingLogicAlone");
+    const double frame = figures.seconds("BM_PlaybackFrame");
+    char line[160];
+    if (drawing > 0 && floor > 0) {
+        const double ratio = drawing / floor;
+        std::snprintf(line, sizeof line,
+                      "BM_FullDrawing / BM_PageCopyFloor = %.3f (goal: at most %.1f): %s\n", ratio,
+                      DRAWING_GOAL, ratio <= DRAWING_GOAL ? "met" : "NOT met");
+        out << line;
+    }
+    if (logic > 0 && floor > 0) {
+        std::snprintf(line, sizeof line, "BM_DrawingLogicAlone / BM_PageCopyFloor = %.3f\n",
+                      logic / floor);
+        out << line;
+        if (drawing > 0) {
+            std::snprintf(line, sizeof line,
+                          "(BM_FullDrawing - BM_DrawingLogicAlone) / BM_PageCopyFloor = %.3f\n",
+                          (drawing - logic) / floor);
+            out << line;
+        }
+    }
+    if (frame > 0) {
+        std::snprintf(line, sizeof line, "BM_PlaybackFrame / 60 Hz frame = %.5f\n",
+                      frame / FRAME_60HZ_SECONDS);
+        out << line;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Honours --benchmark_format like the library's own main.
+    const std::unique_ptr<benchmark::BenchmarkReporter> display(
+        benchmark::CreateDefaultDisplayReporter());
+    FigureCollector figures(*display);
+    benchmark::RunSpecifiedBenchmarks(&figures);
+    const bool console = dynamic_cast<benchmark::ConsoleReporter*>(display.get()) != nullptr;
+    print_figures(figures, console ? display->GetOutputStream() : display->GetErrorStream());
+    benchmark::Shutdown();
+    return 0;
+}
