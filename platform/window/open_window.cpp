@@ -1,4 +1,6 @@
 #include "platform/host/screen_choice.h"
+#include "platform/window/window_screen.h"
 
-// No window back end yet: every run goes on to the terminal or the fatal path.
-std::unique_ptr<Screen> open_window() { return nullptr; }
+std::unique_ptr<Screen> open_window() {
+    return window::WindowScreen::open();
+}

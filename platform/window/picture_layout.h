@@ -1,0 +1,33 @@
+#pragma once
+
+namespace window {
+
+// Where the 320x200 picture goes in a window, and how it is scaled there.
+//
+// The picture is shown at the 4:3 shape of the monitors it was made for (a
+// pixel 1.2 times as tall as wide, 320x240 logical), as the largest 4:3
+// rectangle that fits, centred; the rest stays black. It is first enlarged by
+// whole factors with nearest-neighbour sampling, then brought to the exact
+// size with linear filtering, so that every row is as tall as every other and
+// an edge blurs by at most one output pixel.
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+struct PictureLayout {
+    PixelRect picture;       // in output pixels; empty when the output is
+    int whole_factor_x = 1;  // nearest-neighbour enlargement of the first stage
+    int whole_factor_y = 1;
+};
+
+// `output_width` x `output_height` in real pixels. `max_texture_side` bounds
+// the first stage's texture (0: no bound); the factors shrink to fit it.
+PictureLayout fit_picture(int output_width, int output_height, int max_texture_side);
+
+}  // namespace window

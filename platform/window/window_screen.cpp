@@ -1,0 +1,258 @@
+#include "platform/window/window_screen.h"
+
+#include <array>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/illegal_function_call.h"
+#include "platform/program_ended.h"
+#include "platform/window/display_loss.h"
+#include "platform/window/key_mapping.h"
+
+namespace window {
+
+namespace {
+
+using Clock = FramePacer::Clock;
+
+constexpr int INITIAL_WIDTH = 960;
+constexpr int INITIAL_HEIGHT = 720;
+
+bool is_real_display_driver(const char* name) {
+    if (name == nullptr) return false;
+    constexpr std::array<std::string_view, 3> REAL = {"x11", "wayland", "kmsdrm"};
+    for (const auto real : REAL) {
+        if (real == name) return true;
+    }
+    return false;
+}
+
+SDL_Renderer* create_renderer(SDL_Window* window) {
+    // Vsync is asked for, but only trusted once measured.
+    constexpr Uint32 ATTEMPTS[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
+                                   SDL_RENDERER_PRESENTVSYNC, 0};
+    for (const Uint32 flags : ATTEMPTS) {
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowScreen> WindowScreen::open() {
+    // Signals keep their usual meaning: SDL would turn SIGINT and SIGTERM
+    // into a close, and so into status 0.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Window* sdl_window = SDL_CreateWindow(
+        "Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH, INITIAL_HEIGHT,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (sdl_window == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    watch_for_display_loss(sdl_window);
+    SDL_Renderer* renderer = create_renderer(sdl_window);
+    std::unique_ptr<PictureRenderer> picture;
+    if (renderer != nullptr) picture = PictureRenderer::create(renderer);
+    if (!picture || display_was_lost()) {
+        if (!display_was_lost()) {
+            if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+            SDL_DestroyWindow(sdl_window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    auto screen =
+        std::unique_ptr<WindowScreen>(new WindowScreen(sdl_window, renderer, std::move(picture)));
+    screen->measure_vsync();
+    return screen;
+}
+
+WindowScreen::WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
+                           std::unique_ptr<PictureRenderer> picture)
+    : window_(window),
+      renderer_(renderer),
+      picture_(std::move(picture)),
+      pacer_(refresh_period_of(0)) {
+    update_refresh_period();
+}
+
+WindowScreen::~WindowScreen() {
+    // On a lost display SDL's teardown would talk to a dead connection; the
+    // process is about to end, so it is left to the system.
+    if (display_lost_ || display_was_lost()) return;
+    picture_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowScreen::update_refresh_period() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int hz =
+        (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) ? mode.refresh_rate : 0;
+    pacer_.set_period(refresh_period_of(hz));
+}
+
+void WindowScreen::measure_vsync() {
+    // A short burst of black frames, presented back to back: with a real
+    // vsync each one waits for the display's refresh.
+    constexpr int WARM_UP = 2;
+    constexpr int MEASURED = 10;
+    std::vector<Clock::duration> intervals;
+    auto previous = Clock::now();
+    for (int i = 0; i < WARM_UP + MEASURED; ++i) {
+        picture_->draw();
+        SDL_RenderPresent(renderer_);
+        const auto now = Clock::now();
+        if (i >= WARM_UP) intervals.push_back(now - previous);
+        previous = now;
+        if (display_was_lost()) break;
+    }
+    vsync_real_ = renderer_syncs_itself() && vsync_is_real(intervals, pacer_.period());
+    if (!vsync_real_) SDL_RenderSetVSync(renderer_, 0);
+    check_display();
+}
+
+bool WindowScreen::renderer_syncs_itself() const {
+    // Where the renderer's driver refuses vsync, SDL imitates it with a sleep
+    // of whole milliseconds (62.5 frames a second for 60 Hz) and still
+    // reports it: only a swap interval the driver took can be real.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) return false;
+    const std::string_view name = info.name;
+    if (name == "software") return false;
+    if (name.starts_with("opengl")) return SDL_GL_GetSwapInterval() != 0;
+    return true;
+}
+
+bool WindowScreen::visible() const {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+void WindowScreen::check_display() {
+    if (display_lost_ || !display_was_lost()) return;
+    display_lost_ = true;
+    throw IllegalFunctionCall("in the window: the display went away");
+}
+
+void WindowScreen::present_page(const Page& page) {
+    if (display_lost_) return;
+    picture_->set_page(page);
+    const bool shown = visible();
+    if (shown) picture_->draw();
+    // Hidden or minimised, nothing waits for a refresh: the beat is kept by
+    // sleeping, so playback neither spins nor races.
+    const bool wait_for_vsync = vsync_real_ && shown;
+    if (!wait_for_vsync) std::this_thread::sleep_until(pacer_.next_present_at());
+    if (shown) SDL_RenderPresent(renderer_);
+    const auto now = Clock::now();
+    if (wait_for_vsync) {
+        // A vsync that stops waiting (some systems stop it for covered
+        // windows) is given up after a few presents, in favour of the beat.
+        constexpr int EARLY_PRESENTS_TO_GIVE_UP = 3;
+        const auto last = pacer_.last_present();
+        const bool early = last && now - *last < pacer_.period() / 2;
+        early_presents_ = early ? early_presents_ + 1 : 0;
+        if (early_presents_ >= EARLY_PRESENTS_TO_GIVE_UP) {
+            vsync_real_ = false;
+            SDL_RenderSetVSync(renderer_, 0);
+        }
+    }
+    pacer_.presented(now);
+    check_display();
+}
+
+void WindowScreen::refresh_pixels(const Page& page) {
+    if (display_lost_) return;
+    picture_->set_page(page);
+    redraw();
+    check_display();
+}
+
+void WindowScreen::redraw() {
+    redraw_needed_ = false;
+    if (!visible()) return;
+    picture_->draw();
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowScreen::toggle_fullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redraw_needed_ = true;
+}
+
+void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
+    switch (event.type) {
+        case SDL_QUIT:
+            throw ProgramEnded{0};
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    throw ProgramEnded{0};
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    update_refresh_period();
+                    redraw_needed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    redraw_needed_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            redraw_needed_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            const auto meaning = meaning_of_key_down(event.key.keysym, event.key.repeat != 0);
+            if (meaning.toggles_fullscreen) toggle_fullscreen();
+            if (meaning.key && keys != nullptr) keys->push(*meaning.key);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (keys != nullptr) {
+                for (const auto& key : keys_of_text(event.text.text)) keys->push(key);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) {
+    if (display_lost_) return;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) == 1) handle(event, keys);
+        check_display();
+        if (redraw_needed_) redraw();
+        const auto now = Clock::now();
+        if (now >= deadline) return;
+        // Sleeps until an event arrives or the deadline passes: whole
+        // milliseconds in SDL's wait, the rest in a plain sleep.
+        const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        if (whole_ms.count() >= 1) {
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms.count())) == 1) {
+                handle(event, keys);
+            }
+        } else {
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+}
+
+}  // namespace window

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "platform/host/screen.h"
+#include "platform/window/frame_pacer.h"
+#include "platform/window/picture_renderer.h"
+
+namespace window {
+
+// The visual page in an SDL window titled "Spindles": 960x720 at first,
+// resizable, Alt+Enter and F11 for fullscreen. Closing it ends the program
+// with status 0; a display that goes away raises IllegalFunctionCall once,
+// and every later call returns at once.
+class WindowScreen final : public Screen {
+  public:
+    // Null unless SDL runs on a real display (x11, wayland or kmsdrm): SDL
+    // falls back to its offscreen or dummy driver without a word.
+    static std::unique_ptr<WindowScreen> open();
+    ~WindowScreen() override;
+
+    WindowScreen(const WindowScreen&) = delete;
+    WindowScreen& operator=(const WindowScreen&) = delete;
+
+    void present_page(const Page& page) override;
+    void refresh_pixels(const Page& page) override;
+    void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
+
+  private:
+    WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
+                 std::unique_ptr<PictureRenderer> picture);
+
+    void measure_vsync();
+    void update_refresh_period();
+    bool renderer_syncs_itself() const;
+    bool visible() const;
+    void handle(const SDL_Event& event, KeyboardBuffer* keys);
+    void toggle_fullscreen();
+    // Draws and presents the current page again (after a resize or an
+    // exposure), outside the beat of page changes.
+    void redraw();
+    // Raises IllegalFunctionCall the first time the display is found gone.
+    void check_display();
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    std::unique_ptr<PictureRenderer> picture_;
+    FramePacer pacer_;
+    bool vsync_real_ = false;
+    // Presents in a row that came back far sooner than a refresh.
+    int early_presents_ = 0;
+    bool redraw_needed_ = false;
+    bool display_lost_ = false;
+};
+
+}  // namespace window
