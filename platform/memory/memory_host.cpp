@@ -50,8 +50,10 @@ void MemoryHost::set_window(float x1, float y1, float x2, float y2) {
 
 void MemoryHost::plot(float x, float y, int colour) {
     ++plots_;
-    const bool drawn = display_.window() ? display_.window()->map(x, y).has_value() : false;
     if (recording_) {
+        // Only the log needs to know whether a pixel was set: with the log
+        // off (benchmarks) the point is not mapped a second time.
+        const bool drawn = display_.window() ? display_.window()->map(x, y).has_value() : false;
         Event event{EventKind::plot, display_.active_page(), drawn, {}, 0};
         event.x = x;
         event.y = y;
