@@ -1,0 +1,179 @@
+#include "platform/window/picture_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace window {
+namespace {
+
+// A software renderer drawing into memory, as the window's renderer draws
+// into the window.
+class RenderedPicture {
+  public:
+    RenderedPicture(int width, int height)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (surface_ != nullptr) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (renderer_ != nullptr) picture_ = PictureRenderer::create(renderer_);
+    }
+    ~RenderedPicture() {
+        picture_.reset();
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (surface_ != nullptr) SDL_FreeSurface(surface_);
+    }
+    RenderedPicture(const RenderedPicture&) = delete;
+    RenderedPicture& operator=(const RenderedPicture&) = delete;
+
+    bool ready() const { return picture_ != nullptr; }
+
+    void draw(const Page& page) {
+        picture_->set_page(page);
+        picture_->draw();
+        SDL_RenderPresent(renderer_);
+    }
+    const PictureLayout& layout() const { return picture_->layout(); }
+
+    std::uint32_t at(int x, int y) const {
+        const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0x00FFFFFFu;
+    }
+    int blue(int x, int y) const { return static_cast<int>(at(x, y) & 0xFF); }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<PictureRenderer> picture_;
+};
+
+constexpr std::uint32_t LIGHT_BLUE = 0x5555FF;
+constexpr std::uint8_t DOT = 9;
+
+Page page_with(std::initializer_list<std::pair<int, int>> dots) {
+    Page page{};
+    for (const auto& [column, row] : dots) page[static_cast<std::size_t>(row * 320 + column)] = DOT;
+    return page;
+}
+
+Page filled_page() {
+    Page page{};
+    page.fill(DOT);
+    return page;
+}
+
+struct OutputSize {
+    const char* name;
+    int width;
+    int height;
+};
+
+void PrintTo(const OutputSize& size, std::ostream* out) {
+    *out << size.name;
+}
+
+class PictureRendering : public testing::TestWithParam<OutputSize> {};
+
+TEST_P(PictureRendering, DotsSitAtTheirPlaceOnBlack) {
+    const auto size = GetParam();
+    RenderedPicture out(size.width, size.height);
+    ASSERT_TRUE(out.ready()) << SDL_GetError();
+    // The corners and the middle, and two dots side by side.
+    const auto page =
+        page_with({{0, 0}, {319, 0}, {0, 199}, {319, 199}, {159, 99}, {200, 50}, {201, 50}});
+    out.draw(page);
+    const auto& r = out.layout().picture;
+    const double scale_x = r.width / 320.0;
+    const double scale_y = r.height / 200.0;
+    const bool crisp = scale_x >= 2 && scale_y >= 2;
+    for (int row = 0; row < 200; ++row) {
+        for (int column = 0; column < 320; ++column) {
+            const int x = r.x + static_cast<int>((column + 0.5) * scale_x);
+            const int y = r.y + static_cast<int>((row + 0.5) * scale_y);
+            const bool dot = page[static_cast<std::size_t>(row * 320 + column)] == DOT;
+            if (crisp) {
+                ASSERT_EQ(out.at(x, y), dot ? LIGHT_BLUE : 0u)
+                    << "page pixel " << column << "," << row;
+            } else {
+                // Below twice the page's size a pixel is blended with its
+                // neighbours, but stays nearer its own colour.
+                ASSERT_EQ(out.blue(x, y) >= 128, dot) << "page pixel " << column << "," << row;
+            }
+        }
+    }
+}
+
+TEST_P(PictureRendering, BarsAroundThePictureStayBlack) {
+    const auto size = GetParam();
+    RenderedPicture out(size.width, size.height);
+    ASSERT_TRUE(out.ready()) << SDL_GetError();
+    out.draw(filled_page());
+    const auto& r = out.layout().picture;
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            // Inside, the edge pixel may be blended with the black beyond.
+            const bool edge =
+                x == r.x || x == r.x + r.width - 1 || y == r.y || y == r.y + r.height - 1;
+            if (!inside) {
+                ASSERT_EQ(out.at(x, y), 0u) << x << "," << y;
+            }
+            if (inside && !edge) {
+                ASSERT_EQ(out.at(x, y), LIGHT_BLUE) << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSizes, PictureRendering,
+    testing::Values(OutputSize{"Opening", 960, 720}, OutputSize{"PictureSize", 320, 240},
+                    OutputSize{"WideBars", 1000, 500}, OutputSize{"TallBars", 700, 1000},
+                    OutputSize{"OddSize", 1283, 911}, OutputSize{"LargeFullscreen", 2560, 1440}),
+    [](const testing::TestParamInfo<OutputSize>& row) { return std::string(row.param.name); });
+
+// Lit rows (every third row of the page) at the opening size, where a page
+// row is 3.6 output rows: each must carry the same amount of light, and
+// each edge blur into at most one output row. Nearest-neighbour alone gives
+// rows of 3 and 4; linear alone smears every edge over several rows.
+TEST(PictureRenderingRows, EveryRowIsAsTallAsAnotherAndEdgesBlurOnePixel) {
+    RenderedPicture out(960, 720);
+    ASSERT_TRUE(out.ready()) << SDL_GetError();
+    Page page{};
+    for (int row = 0; row < 200; row += 3) {
+        for (int column = 0; column < 320; ++column)
+            page[static_cast<std::size_t>(row * 320 + column)] = DOT;
+    }
+    out.draw(page);
+    const int x = 480;
+    std::vector<int> light_per_row;
+    int blurred_run = 0;
+    int sum = 0;
+    for (int y = 0; y < 720; ++y) {
+        const int b = out.blue(x, y);
+        const bool partial = b > 8 && b < 247;
+        blurred_run = partial ? blurred_run + 1 : 0;
+        ASSERT_LE(blurred_run, 1) << "two blurred rows in a row at y " << y;
+        sum += b;
+        if (b == 0 && sum > 0) {
+            light_per_row.push_back(sum);
+            sum = 0;
+        }
+    }
+    ASSERT_EQ(light_per_row.size(), 67u);
+    for (const int light : light_per_row) EXPECT_NEAR(light, 3.6 * 255, 0.25 * 255);
+}
+
+TEST(PictureRenderingSizes, TinyAndHugeOutputsDrawWithoutFault) {
+    for (const auto& [width, height] : {std::pair{1, 1}, {2, 1}, {1, 2}, {4000, 3000}}) {
+        RenderedPicture out(width, height);
+        ASSERT_TRUE(out.ready()) << width << "x" << height << ": " << SDL_GetError();
+        out.draw(filled_page());
+        const auto& r = out.layout().picture;
+        EXPECT_FALSE(r.empty());
+        EXPECT_NE(out.at(r.x + r.width / 2, r.y + r.height / 2), 0u) << width << "x" << height;
+    }
+}
+
+}  // namespace
+}  // namespace window
