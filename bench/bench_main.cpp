@@ -3,7 +3,9 @@
 //   BM_FullDrawing / BM_PageCopyFloor (goal: at most 1.2);
 //   BM_DrawingLogicAlone / BM_PageCopyFloor, the logic's own arithmetic, which
 //   no display work can remove, and what is left of the drawing without it;
-//   BM_PlaybackFrame / one 60 Hz frame.
+//   and every benchmark's time as a share of one 60 Hz frame, so that each
+//   per-frame cost (a playback frame, a host's frame conversion) can be held
+//   against the frame it must fit in.
 // They go to standard output after the table when the display is the console,
 // otherwise to standard error so that JSON or CSV output stays well-formed.
 
@@ -21,9 +23,10 @@ namespace {
 constexpr double DRAWING_GOAL = 1.2;
 constexpr double FRAME_60HZ_SECONDS = 1.0 / 60.0;
 
-// Passes everything on to the display reporter and keeps, for each benchmark,
-// the real time of one iteration in seconds: the median when there are
-// repetitions, else the run itself. Failed runs are not kept.
+// Passes everything on to the display reporter and keeps, for each benchmark
+// instance in the order run, the real time of one iteration in seconds: the
+// median when there are repetitions, else the run itself. Failed runs are not
+// kept.
 class FigureCollector : public benchmark::BenchmarkReporter {
   public:
     explicit FigureCollector(benchmark::BenchmarkReporter& display) : display_(display) {}
@@ -35,7 +38,8 @@ class FigureCollector : public benchmark::BenchmarkReporter {
             if (run.error_occurred || run.iterations <= 0) continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
-            const std::string name = run.run_name.function_name;
+            const std::string name = run.run_name.str();
+            if (figures_.find(name) == figures_.end()) order_.push_back(name);
             Figure& figure = figures_[name];
             if (median || !figure.from_median) {
                 figure.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
@@ -50,6 +54,7 @@ class FigureCollector : public benchmark::BenchmarkReporter {
         const auto found = figures_.find(name);
         return found == figures_.end() ? -1 : found->second.seconds;
     }
+    const std::vector<std::string>& names() const { return order_; }
 
   private:
     struct Figure {
@@ -58,13 +63,13 @@ class FigureCollector : public benchmark::BenchmarkReporter {
     };
     benchmark::BenchmarkReporter& display_;
     std::map<std::string, Figure> figures_;
+    std::vector<std::string> order_;
 };
 
 void print_figures(const FigureCollector& figures, std::ostream& out) {
     const double drawing = figures.seconds("BM_FullDrawing");
     const double floor = figures.seconds("BM_PageCopyFloor");
     const double logic = figures.seconds("BM_DrawingLogicAlone");
-    const double frame = figures.seconds("BM_PlaybackFrame");
     char line[160];
     if (drawing > 0 && floor > 0) {
         const double ratio = drawing / floor;
@@ -84,9 +89,10 @@ void print_figures(const FigureCollector& figures, std::ostream& out) {
             out << line;
         }
     }
-    if (frame > 0) {
-        std::snprintf(line, sizeof line, "BM_PlaybackFrame / 60 Hz frame = %.5f\n",
-                      frame / FRAME_60HZ_SECONDS);
+    if (!figures.names().empty()) out << "Share of one 60 Hz frame (16.7 ms):\n";
+    for (const std::string& name : figures.names()) {
+        std::snprintf(line, sizeof line, "  %-40s %.5f\n", name.c_str(),
+                      figures.seconds(name) / FRAME_60HZ_SECONDS);
         out << line;
     }
 }
