@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -89,11 +91,13 @@ void print_figures(const FigureCollector& figures, std::ostream& out) {
             out << line;
         }
     }
-    if (!figures.names().empty()) out << "Share of one 60 Hz frame (16.7 ms):\n";
+    if (figures.names().empty()) return;
+    out << "Share of one 60 Hz frame (16.7 ms):\n";
+    std::size_t width = 0;
+    for (const std::string& name : figures.names()) width = std::max(width, name.size());
     for (const std::string& name : figures.names()) {
-        std::snprintf(line, sizeof line, "  %-40s %.5f\n", name.c_str(),
-                      figures.seconds(name) / FRAME_60HZ_SECONDS);
-        out << line;
+        std::snprintf(line, sizeof line, " %.5f\n", figures.seconds(name) / FRAME_60HZ_SECONDS);
+        out << "  " << name << std::string(width - name.size(), ' ') << line;
     }
 }
 
