@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/terminal/terminal_colour.h"
 
@@ -64,44 +65,93 @@ BrailleEncoder::BrailleEncoder(int columns, int rows)
     picture_down = std::clamp(picture_down, std::min(1, dots_down), dots_down);
     dot_columns_ = spans(dots_across, picture_across, SCREEN_WIDTH);
     dot_rows_ = spans(dots_down, picture_down, SCREEN_HEIGHT);
+    columns_of_pixel_ = dots_of_pixels(dot_columns_, SCREEN_WIDTH);
+    rows_of_pixel_ = dots_of_pixels(dot_rows_, SCREEN_HEIGHT);
+}
+
+std::vector<BrailleEncoder::PixelSpan> BrailleEncoder::dots_of_pixels(
+    const std::vector<PixelSpan>& spans, int pixels) {
+    std::vector<PixelSpan> result(static_cast<std::size_t>(pixels));
+    for (std::size_t d = 0; d < spans.size(); ++d) {
+        for (int p = spans[d].begin; p < spans[d].end; ++p) {
+            auto& dots = result[static_cast<std::size_t>(p)];
+            if (dots.begin == dots.end) dots.begin = static_cast<std::uint16_t>(d);
+            dots.end = static_cast<std::uint16_t>(d + 1);
+        }
+    }
+    return result;
+}
+
+std::uint8_t BrailleEncoder::commonest_colour(const Page& page, int row, int column) const {
+    std::array<int, 16> count{};
+    for (int dy = 0; dy < DOTS_DOWN; ++dy) {
+        const PixelSpan ys = dot_rows_[static_cast<std::size_t>(row * DOTS_DOWN + dy)];
+        for (int dx = 0; dx < DOTS_ACROSS; ++dx) {
+            const PixelSpan xs = dot_columns_[static_cast<std::size_t>(column * DOTS_ACROSS + dx)];
+            for (int y = ys.begin; y < ys.end; ++y) {
+                for (int x = xs.begin; x < xs.end; ++x) {
+                    ++count[page[static_cast<std::size_t>(y * SCREEN_WIDTH + x)] & 0x0F];
+                }
+            }
+        }
+    }
+    std::uint8_t commonest = 1;
+    for (std::uint8_t attribute = 1; attribute < 16; ++attribute) {
+        if (count[attribute] >= count[commonest]) commonest = attribute;
+    }
+    return commonest;
 }
 
 void BrailleEncoder::encode(const Page& page, std::vector<BrailleCell>& cells) const {
-    cells.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), {});
-    std::array<std::uint16_t, 16> count{};
-    auto cell = cells.begin();
-    for (int row = 0; row < rows_; ++row) {
-        const PixelSpan* rows_of_cell = &dot_rows_[static_cast<std::size_t>(row * DOTS_DOWN)];
-        for (int column = 0; column < columns_; ++column, ++cell) {
-            const PixelSpan* columns_of_cell =
-                &dot_columns_[static_cast<std::size_t>(column * DOTS_ACROSS)];
-            std::uint8_t dots = 0;
-            for (int dy = 0; dy < DOTS_DOWN; ++dy) {
-                const PixelSpan ys = rows_of_cell[dy];
-                for (int dx = 0; dx < DOTS_ACROSS; ++dx) {
-                    const PixelSpan xs = columns_of_cell[dx];
-                    bool lit = false;
-                    for (int y = ys.begin; y < ys.end; ++y) {
-                        const std::uint8_t* line =
-                            &page[static_cast<std::size_t>(y) * SCREEN_WIDTH];
-                        for (int x = xs.begin; x < xs.end; ++x) {
-                            const std::uint8_t attribute = line[x] & 0x0F;
-                            if (attribute == 0) continue;
-                            lit = true;
-                            ++count[attribute];
+    const auto cell_count = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    cells.assign(cell_count, {});
+    if (cell_count == 0) return;
+    // A picture is mostly black, so the work goes by lit pixel: each lights
+    // the dots that show it. A cell keeps the attribute of its first lit
+    // pixel until another one shows up; only those cells are counted out.
+    std::vector<std::uint8_t> mixed(cell_count, 0);
+    bool any_mixed = false;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const std::uint8_t* line = &page[static_cast<std::size_t>(y) * SCREEN_WIDTH];
+        const PixelSpan dot_rows = rows_of_pixel_[static_cast<std::size_t>(y)];
+        for (int x0 = 0; x0 < SCREEN_WIDTH; x0 += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, line + x0, sizeof eight);
+            if ((eight & 0x0F0F0F0F0F0F0F0FULL) == 0) continue;
+            for (int x = x0; x < x0 + 8; ++x) {
+                const auto attribute = static_cast<std::uint8_t>(line[x] & 0x0F);
+                if (attribute == 0) continue;
+                const PixelSpan dot_columns = columns_of_pixel_[static_cast<std::size_t>(x)];
+                for (int dy = dot_rows.begin; dy < dot_rows.end; ++dy) {
+                    const std::size_t row_start = static_cast<std::size_t>(dy / DOTS_DOWN) *
+                                                  static_cast<std::size_t>(columns_);
+                    for (int dx = dot_columns.begin; dx < dot_columns.end; ++dx) {
+                        const std::size_t index =
+                            row_start + static_cast<std::size_t>(dx / DOTS_ACROSS);
+                        BrailleCell& cell = cells[index];
+                        cell.dots = static_cast<std::uint8_t>(
+                            cell.dots | DOT_BIT[dx % DOTS_ACROSS][dy % DOTS_DOWN]);
+                        if (cell.colour == 0) {
+                            cell.colour = attribute;
+                        } else if (cell.colour != attribute) {
+                            mixed[index] = 1;
+                            any_mixed = true;
                         }
                     }
-                    if (lit) dots = static_cast<std::uint8_t>(dots | DOT_BIT[dx][dy]);
                 }
             }
-            if (dots == 0) continue;
-            std::uint8_t commonest = 1;
-            for (std::uint8_t attribute = 1; attribute < 16; ++attribute) {
-                if (count[attribute] >= count[commonest]) commonest = attribute;
-            }
-            count.fill(0);
-            *cell = {dots, terminal_colour(commonest)};
         }
+    }
+    for (std::size_t index = 0; index < cell_count; ++index) {
+        BrailleCell& cell = cells[index];
+        if (cell.dots == 0) continue;
+        std::uint8_t attribute = cell.colour;
+        if (any_mixed && mixed[index]) {
+            const int row = static_cast<int>(index / static_cast<std::size_t>(columns_));
+            const int column = static_cast<int>(index % static_cast<std::size_t>(columns_));
+            attribute = commonest_colour(page, row, column);
+        }
+        cell.colour = terminal_colour(attribute);
     }
 }
 
