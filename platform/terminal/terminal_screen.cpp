@@ -13,6 +13,7 @@
 #include "platform/program_ended.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/ncurses_api.h"
+#include "platform/terminal/terminal_capabilities.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ timespec time_left(Deadline deadline) {
 }  // namespace
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open(bool keys_from_terminal) {
+    // A terminal that cannot place the cursor (a dumb or hardcopy one) would
+    // show the picture as one long line: it cannot provide the mode.
+    if (!terminal_can_address_cursor()) return nullptr;
     use_utf8_characters();
     // Caught before ncurses starts, so that it leaves these signals to us.
     auto signals = std::make_unique<TerminalSignals>();

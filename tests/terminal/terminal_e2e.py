@@ -74,7 +74,13 @@ class Pane:
                   str(self.height), "-c", self.folder, command)
 
     def close(self):
+        socket_path = self.tmux("display-message", "-p", "#{socket_path}", check=False).strip()
         self.tmux("kill-server", check=False)
+        if socket_path.endswith(self.socket):
+            try:
+                os.unlink(socket_path)
+            except FileNotFoundError:
+                pass
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def lines(self):
@@ -212,8 +218,14 @@ def signal_case(signal_number, by_key=None, input_source=None):
     return case
 
 
-def case_fatal_path_unknown_terminal(pane, spindles):
-    run_script(pane, spindles, extra_env="TERM=no-such-terminal")
+def fatal_path_case(term):
+    """A terminal that cannot show the picture: the fatal path, on the main
+    screen, a key, then status 1."""
+    return lambda pane, spindles: fatal_path(pane, spindles, term)
+
+
+def fatal_path(pane, spindles, term):
+    run_script(pane, spindles, extra_env=f"TERM={term}")
     wait_for("the fatal message", lambda: any(
         "Hit any key to return to system" in line for line in pane.lines()))
     if not any("Illegal function call" in line for line in pane.lines()):
@@ -328,7 +340,8 @@ CASES = {
         signal_case(SIGTERM, input_source="exec sleep 60"), {}),
     "ctrl_c_while_waiting_for_input": (
         signal_case(SIGINT, by_key="C-c", input_source="exec sleep 60"), {}),
-    "fatal_path_unknown_terminal": (case_fatal_path_unknown_terminal, {}),
+    "fatal_path_unknown_terminal": (fatal_path_case("no-such-terminal"), {}),
+    "fatal_path_dumb_terminal": (fatal_path_case("dumb"), {}),
     "resize_redraws": (case_resize_redraws, {}),
     "suspend_and_resume": (case_suspend_and_resume, {}),
     "braille_in_c_locale": (case_braille_in_c_locale, {}),
