@@ -227,6 +227,7 @@ def press_until_end(x, window, program, key, tries=80):
 # The cases -------------------------------------------------------------------
 
 def case_window_appears_and_closes(h):
+    # Closed during the drawing, while page steps are being presented.
     with XSession() as x:
         program = h.start(x, x.temp_dir, stdin="pty")
         window = x.find_window("Spindles")
@@ -236,6 +237,35 @@ def case_window_appears_and_closes(h):
         x.request_close(window)
         status = program.wait(10)
         check(status == 0, f"closing the window ended with status {status}")
+
+
+def case_close_while_waiting_for_input(h):
+    # A poll waiting for its byte keeps the window answering.
+    with XSession() as x:
+        program = h.start(x, x.temp_dir, stdin="pipe")
+        program.write(FILLER * 10 + b"\r")
+        window = x.find_window("Spindles")
+        time.sleep(1)
+        check(program.running(), "the program ended before its input did")
+        x.request_close(window)
+        status = program.wait(10)
+        check(status == 0, f"closing the window ended with status {status}")
+
+
+def case_host_keys_never_reach_the_program(h):
+    # In playback an Enter taken by the frame's second poll ends the run; an
+    # Alt+Enter that leaked through as Enter would do so within a few presses.
+    with XSession(window_manager=True) as x:
+        program = h.start(x, x.temp_dir, stdin="pty")
+        window = x.find_window("Spindles")
+        x.key(window, "Return")  # ends the drawing
+        time.sleep(0.5)
+        for press in range(16):
+            x.key(window, "alt+Return" if press % 2 == 0 else "F11")
+            time.sleep(0.3)
+            check(program.running(), f"a host key ended the program (press {press + 1})")
+        status = press_until_end(x, window, program, "Escape")
+        check(status == 0, f"status {status}")
 
 
 def scripted_run_shows(h, x, playback_bytes):
