@@ -215,6 +215,8 @@ void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            picture_->forget_kept_pages();
             redraw_needed_ = true;
             break;
         case SDL_KEYDOWN: {
