@@ -177,3 +177,49 @@ TEST(PictureRenderingSizes, TinyAndHugeOutputsDrawWithoutFault) {
 
 }  // namespace
 }  // namespace window
+
+namespace window {
+namespace {
+
+// Which page pixels the output shows lit, sampled at their centres.
+std::vector<bool> lit_pixels(const RenderedPicture& out) {
+    const auto& r = out.layout().picture;
+    std::vector<bool> lit;
+    for (int row = 0; row < 200; ++row) {
+        for (int column = 0; column < 320; ++column) {
+            lit.push_back(out.blue(r.x + (2 * column + 1) * r.width / 640,
+                                   r.y + (2 * row + 1) * r.height / 400) >= 128);
+        }
+    }
+    return lit;
+}
+
+std::vector<bool> dots_of(const Page& page) {
+    std::vector<bool> dots;
+    for (const auto attribute : page) dots.push_back(attribute == DOT);
+    return dots;
+}
+
+// Pages come back (playback shows six in turn) and pages change in a single
+// pixel (a plot): whatever was drawn before, the output is the page given.
+TEST(PictureRenderingPages, ShowsThePageGivenWhateverCameBefore) {
+    RenderedPicture out(960, 720);
+    ASSERT_TRUE(out.ready()) << SDL_GetError();
+    std::vector<Page> pages;
+    for (int n = 0; n < 12; ++n)
+        pages.push_back(page_with({{10 * n, 5 * n}, {300 - n, 190 - 3 * n}}));
+    Page plotted = pages[0];
+    plotted[static_cast<std::size_t>(100 * 320 + 100)] = DOT;
+
+    const std::vector<const Page*> order = {
+        &pages[0],  &pages[1], &pages[0], &plotted,   &pages[0], &pages[2], &pages[3],
+        &pages[4],  &pages[5], &pages[6], &pages[7],  &pages[8], &pages[9], &pages[10],
+        &pages[11], &pages[0], &plotted,  &pages[11], &pages[5]};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        out.draw(*order[i]);
+        ASSERT_EQ(lit_pixels(out), dots_of(*order[i])) << "draw " << i;
+    }
+}
+
+}  // namespace
+}  // namespace window
