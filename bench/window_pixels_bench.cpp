@@ -1,7 +1,8 @@
 // Turning a page into the window's pixels: the palette lookup that every
-// page change pays on the CPU, and a whole frame (lookup, upload, both
-// scaling stages) drawn by SDL's software renderer into memory, which is
-// what a window costs per frame where there is no graphics processor.
+// new page pays on the CPU, and whole frames drawn by SDL's software renderer
+// into memory, which is what a window costs per frame where there is no
+// graphics processor: a playback frame (a page shown before, its whole-factor
+// stage kept) and a page step of the drawing (a new page, both stages).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -36,32 +37,72 @@ void BM_WindowPageToArgb(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowPageToArgb);
 
-void BM_WindowSoftwareFrame(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0));
-    const int height = static_cast<int>(state.range(1));
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    auto picture = renderer ? window::PictureRenderer::create(renderer) : nullptr;
-    if (!picture) {
-        state.SkipWithError(SDL_GetError());
-    } else {
-        // Two pages in turn, as playback changes the page every frame.
-        const Page pages[2] = {playback_like_page(), Page{}};
-        std::size_t next = 0;
-        for (auto _ : state) {
-            picture->set_page(pages[next]);
-            next ^= 1;
-            picture->draw();
-            SDL_RenderPresent(renderer);
-            benchmark::DoNotOptimize(surface->pixels);
-        }
+// A software renderer drawing into a surface of the benchmark's size.
+class SoftwareWindow {
+  public:
+    SoftwareWindow(int width, int height)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (renderer_) picture_ = window::PictureRenderer::create(renderer_);
     }
-    picture.reset();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (surface) SDL_FreeSurface(surface);
+    ~SoftwareWindow() {
+        picture_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    SoftwareWindow(const SoftwareWindow&) = delete;
+    SoftwareWindow& operator=(const SoftwareWindow&) = delete;
+
+    bool ready() const { return picture_ != nullptr; }
+    void show(const Page& page) {
+        picture_->set_page(page);
+        picture_->draw();
+        SDL_RenderPresent(renderer_);
+        benchmark::DoNotOptimize(surface_->pixels);
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<window::PictureRenderer> picture_;
+};
+
+// A playback frame: one of six pages, each shown before.
+void BM_WindowSoftwarePlaybackFrame(benchmark::State& state) {
+    SoftwareWindow window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!window.ready()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    std::vector<Page> pages(6, playback_like_page());
+    for (std::size_t n = 0; n < pages.size(); ++n) pages[n][n * 1000] = 9;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        window.show(pages[next]);
+        next = (next + 1) % pages.size();
+    }
 }
-BENCHMARK(BM_WindowSoftwareFrame)
+BENCHMARK(BM_WindowSoftwarePlaybackFrame)
+    ->Args({960, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
+
+// A page step of the drawing: a page never shown before, every time.
+void BM_WindowSoftwareDrawingStep(benchmark::State& state) {
+    SoftwareWindow window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    if (!window.ready()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    Page page = playback_like_page();
+    std::size_t dot = 0;
+    for (auto _ : state) {
+        page[dot] = static_cast<std::uint8_t>(page[dot] ^ 9);
+        dot = (dot + 31) % PAGE_PIXELS;
+        window.show(page);
+    }
+}
+BENCHMARK(BM_WindowSoftwareDrawingStep)
     ->Args({960, 720})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
