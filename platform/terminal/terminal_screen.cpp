@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -41,6 +43,18 @@ std::FILE* open_input(bool keys_from_terminal) {
     std::FILE* input = fdopen(fd, "r");
     if (!input) close(fd);
     return input;
+}
+
+// Leaves the full screen and puts the line settings back. The shell may have
+// taken the terminal back already (the rest of a pipeline ended on the same
+// Ctrl+C): restoring then must not stop the process with SIGTTOU.
+void leave_full_screen() {
+    sigset_t terminal_output, previous;
+    sigemptyset(&terminal_output);
+    sigaddset(&terminal_output, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &terminal_output, &previous);
+    endwin();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 timespec time_left(Deadline deadline) {
@@ -96,7 +110,7 @@ TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSignals> signals, std::FI
 }
 
 TerminalScreen::~TerminalScreen() {
-    if (full_screen_) endwin();
+    if (full_screen_) leave_full_screen();
     delscreen(terminal_);
     std::fclose(input_);
 }
@@ -178,7 +192,7 @@ void TerminalScreen::refresh_pixels(const Page& page) {
 
 void TerminalScreen::prepare_for_message() {
     if (!full_screen_) return;
-    endwin();
+    leave_full_screen();
     full_screen_ = false;
 }
 
@@ -196,7 +210,7 @@ void TerminalScreen::handle_signals() {
 
 void TerminalScreen::suspend() {
     // Stopped with the terminal as the shell expects it.
-    if (full_screen_) endwin();
+    if (full_screen_) leave_full_screen();
     signals_->stop_process();
     if (full_screen_) {
         follow_terminal_size();
