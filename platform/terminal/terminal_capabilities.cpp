@@ -8,12 +8,23 @@
 // (`lines`, `columns`...), so it is kept to this file.
 #include <term.h>
 
+namespace {
+
+bool has_string(const char* capability) {
+    const char* const value = tigetstr(capability);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
+}  // namespace
+
 bool terminal_can_address_cursor() {
     int error = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
-    const char* const move_cursor = tigetstr("cup");
-    const bool addressable =
-        move_cursor != nullptr && move_cursor != reinterpret_cast<const char*>(-1);
+    const bool addressable = has_string("cup");
     del_curterm(cur_term);
     return addressable;
+}
+
+bool terminal_has_alternate_screen() {
+    return has_string("smcup");
 }

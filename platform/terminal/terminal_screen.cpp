@@ -45,14 +45,20 @@ std::FILE* open_input(bool keys_from_terminal) {
     return input;
 }
 
-// Leaves the full screen and puts the line settings back. The shell may have
-// taken the terminal back already (the rest of a pipeline ended on the same
-// Ctrl+C): restoring then must not stop the process with SIGTTOU.
+// Leaves the full screen and puts the line settings back. Without an
+// alternate screen (the Linux console) the picture is cleared away, as the
+// return to text mode did on a PC. The shell may have taken the terminal back
+// already (the rest of a pipeline ended on the same Ctrl+C): restoring then
+// must not stop the process with SIGTTOU.
 void leave_full_screen() {
     sigset_t terminal_output, previous;
     sigemptyset(&terminal_output);
     sigaddset(&terminal_output, SIGTTOU);
     pthread_sigmask(SIG_BLOCK, &terminal_output, &previous);
+    if (!terminal_has_alternate_screen()) {
+        werase(stdscr);
+        wrefresh(stdscr);
+    }
     endwin();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -245,15 +245,19 @@ def case_resize_redraws(pane, spindles):
     def expected_place(row, column):
         return 2 * row, 16 + 2 * (column - 8)
 
+    def edges(cells):
+        return [(edge(r for r, _ in cells), edge(c for _, c in cells)) for edge in (min, max)]
+    expected = [expected_place(row, column) for row, column in edges(before)]
+
     def redrawn():
         cells = braille_cells(pane.lines())
-        return cells if cells and max(r for r, _ in cells) >= 24 else None
-    after = wait_for("the picture at the new size", redrawn, timeout=10)
-    for edge in (min, max):
-        row, column = expected_place(edge(r for r, _ in before), edge(c for _, c in before))
-        got_row, got_column = edge(r for r, _ in after), edge(c for _, c in after)
-        if abs(got_row - row) > 2 or abs(got_column - column) > 2:
-            raise Failure(f"picture edge at {got_row},{got_column}, expected near {row},{column}")
+        time.sleep(0.3)
+        if not cells or braille_cells(pane.lines()) != cells:
+            return None
+        close = all(abs(got[0] - want[0]) <= 2 and abs(got[1] - want[1]) <= 2
+                    for got, want in zip(edges(cells), expected))
+        return cells if close else None
+    wait_for(f"the picture at the new size, its edges near {expected}", redrawn, timeout=10)
     pane.tmux("resize-window", "-t", "e2e", "-x", "80", "-y", "24")
     wait_for("the picture at the first size again",
              lambda: braille_cells(pane.lines()) == before, timeout=10)
@@ -266,8 +270,11 @@ def case_suspend_and_resume(pane, spindles):
     wait_for("the prompt", lambda: any(line.rstrip().endswith(("$", "#")) for line in pane.lines()))
     pane.keys("stty -g > before", "Enter")
     wait_for("the line settings", lambda: pane.read("before"))
-    command = f"{still_drawing_input(120)} | env -u DISPLAY {shlex.quote(spindles)}"
-    pane.keys(command, "Enter")
+    # Both ends of the pipeline note their pid, to be ended one by one: a
+    # Ctrl+C would end the input too, and its end could win over the signal.
+    feeder = f"{{ echo $BASHPID > feeder; head -c {DRAWING_BYTES} /dev/zero | tr '\\0' x; exec sleep 120; }}"
+    program = f"bash -c {shlex.quote('echo $$ > pid; exec env -u DISPLAY ' + shlex.quote(spindles))}"
+    pane.keys(f"{feeder} | {program}", "Enter")
     picture = pane.wait_for_still_picture()
 
     pane.keys("C-z")
@@ -283,14 +290,26 @@ def case_suspend_and_resume(pane, spindles):
     pane.wait_for_full_screen()
     wait_for("the picture redrawn", lambda: braille_cells(pane.lines()) == picture, timeout=10)
 
-    pane.keys("C-c")
+    pid = int(pane.read("pid"))
+    os.kill(pid, SIGTERM)
+    wait_for("the program to end", lambda: not os.path.exists(f"/proc/{pid}"))
+    os.kill(int(pane.read("feeder")), SIGTERM)
     wait_for("the prompt after the run", lambda: pane.flag("alternate_on") == "0")
     pane.keys("echo $? > status; stty -g > after", "Enter")
-    check_restored(pane, wait_for_status(pane), 128 + SIGINT)
+    check_restored(pane, wait_for_status(pane), 128 + SIGTERM)
 
 
 def case_braille_in_c_locale(pane, spindles):
     run_script(pane, spindles, extra_env="LC_ALL=C LANG=C")
+    pane.wait_for_braille()
+    pane.keys("C-c")
+    check_restored(pane, wait_for_status(pane), 128 + SIGINT)
+
+
+def case_no_alternate_screen(pane, spindles):
+    """The Linux console's terminal description has no alternate screen: the
+    picture is drawn on the main screen and cleared away at the end."""
+    run_script(pane, spindles, extra_env="TERM=linux")
     pane.wait_for_braille()
     pane.keys("C-c")
     check_restored(pane, wait_for_status(pane), 128 + SIGINT)
@@ -345,6 +364,7 @@ CASES = {
     "resize_redraws": (case_resize_redraws, {}),
     "suspend_and_resume": (case_suspend_and_resume, {}),
     "braille_in_c_locale": (case_braille_in_c_locale, {}),
+    "no_alternate_screen": (case_no_alternate_screen, {}),
     "eight_colour_terminal": (case_eight_colour_terminal, {"term": "screen"}),
     "sixteen_colour_terminal": (case_sixteen_colour_terminal, {"term": "tmux-256color"}),
 }
