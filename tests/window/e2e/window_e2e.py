@@ -11,6 +11,7 @@ import hashlib
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 from x_session import SCREEN_HEIGHT, SCREEN_WIDTH, TestFailure, XSession, check, wait_until
@@ -337,8 +338,7 @@ def case_enter_ends_playback(h):
     keys_end_playback(h, "Return")
 
 
-def fatal_path_without_window(h, env):
-    work_dir = env.pop("_WORK_DIR")
+def fatal_path_without_window(h, env, work_dir):
     program = h.start(env, work_dir, stdin="null")
     status = program.wait(20)
     message = program.stderr()
@@ -349,11 +349,10 @@ def fatal_path_without_window(h, env):
 
 
 def case_no_display_takes_the_fatal_path(h):
-    import tempfile
+    # Standard output is a file, so there is no terminal to fall back on.
     with tempfile.TemporaryDirectory(prefix="spindles-e2e-") as work_dir:
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env["_WORK_DIR"] = work_dir
-        fatal_path_without_window(h, env)
+        fatal_path_without_window(h, env, work_dir)
 
 
 def case_offscreen_driver_is_no_window(h):
@@ -361,8 +360,7 @@ def case_offscreen_driver_is_no_window(h):
     # dummy driver, and reports success: that must not count as a window.
     with XSession() as x:
         for driver in ["offscreen", "dummy"]:
-            env = dict(x.env, SDL_VIDEODRIVER=driver, _WORK_DIR=x.temp_dir)
-            fatal_path_without_window(h, env)
+            fatal_path_without_window(h, dict(x.env, SDL_VIDEODRIVER=driver), x.temp_dir)
 
 
 def hostile_input(h, data):
