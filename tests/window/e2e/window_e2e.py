@@ -152,6 +152,7 @@ def mismatches(picture, page):
     x0, y0, w, h = picture_rect(picture.width, picture.height)
     exact = w == 960 and h == 720  # crisp at the opening size
     wrong = []
+    compared = 0
     for row in range(PAGE_HEIGHT):
         y = y0 + int((row + 0.5) * h / PAGE_HEIGHT)
         for column in range(PAGE_WIDTH):
@@ -159,9 +160,13 @@ def mismatches(picture, page):
             colour = picture.at(x, y)
             if colour is None:
                 continue
+            compared += 1
             dot = page[row * PAGE_WIDTH + column] == DOT
             if not shows(colour, dot, exact):
                 wrong.append((column, row, colour, dot))
+    # A window mostly off the screen would show nothing wrong.
+    if compared < PAGE_WIDTH * PAGE_HEIGHT // 2:
+        wrong.append(("only", compared, "page pixels on the screen"))
     bars = []
     if x0 > 0:
         bars += [(x0 // 2, y) for y in range(0, picture.height, 7)]
