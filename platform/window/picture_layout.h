@@ -21,8 +21,10 @@ struct PixelRect {
 };
 
 struct PictureLayout {
-    PixelRect picture;       // in output pixels; empty when the output is
-    int whole_factor_x = 1;  // nearest-neighbour enlargement of the first stage
+    // In output pixels; at least 1x1 when the output is, empty when it is.
+    PixelRect picture;
+    // The first stage's nearest-neighbour enlargement, across and down.
+    int whole_factor_x = 1;
     int whole_factor_y = 1;
 };
 
