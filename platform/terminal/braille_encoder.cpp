@@ -13,6 +13,7 @@ constexpr int DOTS_DOWN = 4;
 // The logical shape of the picture: 320 x 240 on a 4:3 monitor.
 constexpr int SHAPE_WIDTH = 4;
 constexpr int SHAPE_HEIGHT = 3;
+constexpr std::size_t COLOURS = 16;
 
 // The braille bit of the dot at (column, row) within a cell.
 constexpr std::uint8_t DOT_BIT[DOTS_ACROSS][DOTS_DOWN] = {
@@ -66,7 +67,6 @@ BrailleEncoder::BrailleEncoder(int columns, int rows)
     dot_columns_ = spans(dots_across, picture_across, SCREEN_WIDTH);
     dot_rows_ = spans(dots_down, picture_down, SCREEN_HEIGHT);
     columns_of_pixel_ = dots_of_pixels(dot_columns_, SCREEN_WIDTH);
-    rows_of_pixel_ = dots_of_pixels(dot_rows_, SCREEN_HEIGHT);
 }
 
 std::vector<BrailleEncoder::PixelSpan> BrailleEncoder::dots_of_pixels(
@@ -82,76 +82,63 @@ std::vector<BrailleEncoder::PixelSpan> BrailleEncoder::dots_of_pixels(
     return result;
 }
 
-std::uint8_t BrailleEncoder::commonest_colour(const Page& page, int row, int column) const {
-    std::array<int, 16> count{};
-    for (int dy = 0; dy < DOTS_DOWN; ++dy) {
-        const PixelSpan ys = dot_rows_[static_cast<std::size_t>(row * DOTS_DOWN + dy)];
-        for (int dx = 0; dx < DOTS_ACROSS; ++dx) {
-            const PixelSpan xs = dot_columns_[static_cast<std::size_t>(column * DOTS_ACROSS + dx)];
-            for (int y = ys.begin; y < ys.end; ++y) {
-                for (int x = xs.begin; x < xs.end; ++x) {
-                    ++count[page[static_cast<std::size_t>(y * SCREEN_WIDTH + x)] & 0x0F];
-                }
-            }
-        }
-    }
-    std::uint8_t commonest = 1;
-    for (std::uint8_t attribute = 1; attribute < 16; ++attribute) {
-        if (count[attribute] >= count[commonest]) commonest = attribute;
-    }
-    return commonest;
-}
-
 void BrailleEncoder::encode(const Page& page, std::vector<BrailleCell>& cells) const {
-    const auto cell_count = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
-    cells.assign(cell_count, {});
-    if (cell_count == 0) return;
-    // A picture is mostly black, so the work goes by lit pixel: each lights
-    // the dots that show it. A cell keeps the attribute of its first lit
-    // pixel until another one shows up; only those cells are counted out.
-    std::vector<std::uint8_t> mixed(cell_count, 0);
-    bool any_mixed = false;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        const std::uint8_t* line = &page[static_cast<std::size_t>(y) * SCREEN_WIDTH];
-        const PixelSpan dot_rows = rows_of_pixel_[static_cast<std::size_t>(y)];
-        for (int x0 = 0; x0 < SCREEN_WIDTH; x0 += 8) {
-            std::uint64_t eight;
-            std::memcpy(&eight, line + x0, sizeof eight);
-            if ((eight & 0x0F0F0F0F0F0F0F0FULL) == 0) continue;
-            for (int x = x0; x < x0 + 8; ++x) {
-                const auto attribute = static_cast<std::uint8_t>(line[x] & 0x0F);
-                if (attribute == 0) continue;
-                const PixelSpan dot_columns = columns_of_pixel_[static_cast<std::size_t>(x)];
-                for (int dy = dot_rows.begin; dy < dot_rows.end; ++dy) {
-                    const std::size_t row_start = static_cast<std::size_t>(dy / DOTS_DOWN) *
-                                                  static_cast<std::size_t>(columns_);
-                    for (int dx = dot_columns.begin; dx < dot_columns.end; ++dx) {
-                        const std::size_t index =
-                            row_start + static_cast<std::size_t>(dx / DOTS_ACROSS);
-                        BrailleCell& cell = cells[index];
-                        cell.dots = static_cast<std::uint8_t>(
-                            cell.dots | DOT_BIT[dx % DOTS_ACROSS][dy % DOTS_DOWN]);
-                        if (cell.colour == 0) {
-                            cell.colour = attribute;
-                        } else if (cell.colour != attribute) {
-                            mixed[index] = 1;
-                            any_mixed = true;
+    const auto columns = static_cast<std::size_t>(columns_);
+    cells.assign(columns * static_cast<std::size_t>(rows_), {});
+    if (cells.empty()) return;
+    // A picture is mostly black, so the work goes by lit pixel, one row of
+    // cells at a time: each lit pixel lights the dots that show it and votes
+    // for its colour in their cells. A cell keeps the colour of its first lit
+    // pixel; only a cell where another colour turned up looks at the votes.
+    std::vector<std::uint32_t> votes(columns * COLOURS, 0);
+    std::vector<std::uint8_t> mixed(columns, 0);
+    for (int row = 0; row < rows_; ++row) {
+        BrailleCell* const row_cells = &cells[static_cast<std::size_t>(row) * columns];
+        for (int dy = 0; dy < DOTS_DOWN; ++dy) {
+            const PixelSpan ys = dot_rows_[static_cast<std::size_t>(row * DOTS_DOWN + dy)];
+            for (int y = ys.begin; y < ys.end; ++y) {
+                const std::uint8_t* line = &page[static_cast<std::size_t>(y) * SCREEN_WIDTH];
+                for (int x0 = 0; x0 < SCREEN_WIDTH; x0 += 8) {
+                    std::uint64_t eight;
+                    std::memcpy(&eight, line + x0, sizeof eight);
+                    if ((eight & 0x0F0F0F0F0F0F0F0FULL) == 0) continue;
+                    for (int x = x0; x < x0 + 8; ++x) {
+                        const auto attribute = static_cast<std::uint8_t>(line[x] & 0x0F);
+                        if (attribute == 0) continue;
+                        const PixelSpan xs = columns_of_pixel_[static_cast<std::size_t>(x)];
+                        for (int dx = xs.begin; dx < xs.end; ++dx) {
+                            const auto column = static_cast<std::size_t>(dx / DOTS_ACROSS);
+                            BrailleCell& cell = row_cells[column];
+                            cell.dots = static_cast<std::uint8_t>(cell.dots |
+                                                                  DOT_BIT[dx % DOTS_ACROSS][dy]);
+                            ++votes[column * COLOURS + attribute];
+                            if (cell.colour == 0) {
+                                cell.colour = attribute;
+                            } else if (cell.colour != attribute) {
+                                mixed[column] = 1;
+                            }
                         }
                     }
                 }
             }
         }
-    }
-    for (std::size_t index = 0; index < cell_count; ++index) {
-        BrailleCell& cell = cells[index];
-        if (cell.dots == 0) continue;
-        std::uint8_t attribute = cell.colour;
-        if (any_mixed && mixed[index]) {
-            const int row = static_cast<int>(index / static_cast<std::size_t>(columns_));
-            const int column = static_cast<int>(index % static_cast<std::size_t>(columns_));
-            attribute = commonest_colour(page, row, column);
+        for (std::size_t column = 0; column < columns; ++column) {
+            BrailleCell& cell = row_cells[column];
+            if (cell.dots == 0) continue;
+            std::uint32_t* const cell_votes = &votes[column * COLOURS];
+            std::uint8_t attribute = cell.colour;
+            if (mixed[column]) {
+                // The commonest colour; a tie goes to the higher attribute.
+                for (std::uint8_t other = 1; other < COLOURS; ++other) {
+                    if (cell_votes[other] >= cell_votes[attribute]) attribute = other;
+                }
+                std::fill(cell_votes, cell_votes + COLOURS, 0U);
+                mixed[column] = 0;
+            } else {
+                cell_votes[attribute] = 0;
+            }
+            cell.colour = terminal_colour(attribute);
         }
-        cell.colour = terminal_colour(attribute);
     }
 }
 

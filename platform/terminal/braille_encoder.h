@@ -46,13 +46,10 @@ class BrailleEncoder {
     static std::vector<PixelSpan> spans(int dots, int picture_dots, int pixels);
     // The inverse: the dots (columns or rows) that show one pixel.
     static std::vector<PixelSpan> dots_of_pixels(const std::vector<PixelSpan>& spans, int pixels);
-    // The commonest colour (EGA attribute) of the pixels a cell shows.
-    std::uint8_t commonest_colour(const Page& page, int row, int column) const;
 
     int columns_;
     int rows_;
     std::vector<PixelSpan> dot_columns_;       // 2 per cell column
     std::vector<PixelSpan> dot_rows_;          // 4 per cell row
     std::vector<PixelSpan> columns_of_pixel_;  // dot columns, one entry per pixel column
-    std::vector<PixelSpan> rows_of_pixel_;     // dot rows, one entry per pixel row
 };

@@ -223,6 +223,36 @@ TEST_P(AtTerminalSize, PictureIsTheLargestCentredFourByThreeRectangle) {
     EXPECT_LE(std::abs(top_margin - bottom_margin), 1);
 }
 
+// Left half red, right half green: a cell wholly on one side takes that
+// side's colour at every scale; only cells at the seam may take either.
+TEST_P(AtTerminalSize, CellsTakeTheColourOfThePixelsTheyShow) {
+    Page page{};
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) set_pixel(page, x, y, x < SCREEN_WIDTH / 2 ? 4 : 2);
+    }
+    const auto cells = encoder.encode(page);
+    const auto box = DotPicture(encoder, cells).bounds();
+    const int seam = (box.left + box.right + 1) / 2;  // first dot column of the right half
+    for (int row = 0; row < encoder.rows(); ++row) {
+        for (int column = 0; column < encoder.columns(); ++column) {
+            const BrailleCell cell =
+                cells[static_cast<std::size_t>(row * encoder.columns() + column)];
+            if (cell.dots == 0) continue;
+            const int first_dot = column * 2;
+            const int last_dot = first_dot + 1;
+            if (last_dot < seam - 1) {
+                ASSERT_EQ(cell.colour, 1) << "cell " << column << "," << row << " left of the seam";
+            } else if (first_dot > seam) {
+                ASSERT_EQ(cell.colour, 2)
+                    << "cell " << column << "," << row << " right of the seam";
+            } else {
+                ASSERT_TRUE(cell.colour == 1 || cell.colour == 2)
+                    << "cell " << column << "," << row;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, AtTerminalSize, TERMINAL_SIZES, size_name);
 
 TEST(BrailleEncoderTest, EmptyTerminalGivesNoCells) {
