@@ -12,6 +12,7 @@ screen back, the cursor visible, keypad mode off and the line settings
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,8 @@ BRAILLE_DOTS = {chr(c) for c in range(0x2801, 0x2900)}
 # screen, after which the program waits for more and the picture stays still.
 DRAWING_BYTES = 360
 SIGINT, SIGHUP, SIGTERM = 2, 1, 15
+# Well inside CTest's timeout, so that a run that hangs still cleans up.
+RUN_LIMIT_SECONDS = 100
 
 
 class Failure(Exception):
@@ -131,7 +134,7 @@ stty -g > before
 {program}
 echo $? > status.part && mv status.part status
 stty -g > after
-exec sleep 600
+exec sleep 300
 """
     path = pane.path("run.sh")
     with open(path, "w") as f:
@@ -375,6 +378,11 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     spindles, case = os.path.abspath(sys.argv[1]), sys.argv[2]
+
+    def out_of_time(_signal, _frame):
+        raise Failure(f"still running after {RUN_LIMIT_SECONDS} s")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(RUN_LIMIT_SECONDS)
     try:
         if case == "stdout_not_a_terminal":
             case_stdout_not_a_terminal(spindles)
