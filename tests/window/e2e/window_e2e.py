@@ -191,7 +191,7 @@ def light_blue_pixels(picture):
     return count
 
 
-def wait_for_page(x, window, page, timeout, what):
+def wait_for_page(x, window, page, timeout, what, program=None):
     last = []
 
     def shows_page():
@@ -201,7 +201,9 @@ def wait_for_page(x, window, page, timeout, what):
     try:
         wait_until(shows_page, timeout, interval=0.2, what=what)
     except TestFailure:
-        raise TestFailure(f"{what}: {len(last)} places differ, first {last[:5]}")
+        running = "" if program is None else f"; program running: {program.running()}"
+        raise TestFailure(f"{what}: {len(last)} places differ, first {last[:5]}; "
+                          f"{x.describe(window)}{running}")
 
 
 def wait_for_drawn_dots(x, window):
@@ -283,7 +285,8 @@ def scripted_run_shows(h, x, playback_bytes):
     program = h.start(x, x.temp_dir, stdin="pipe")
     program.write(FILLER * DRAWING_BYTES + b"\r" + FILLER * playback_bytes)
     window = x.find_window("Spindles")
-    wait_for_page(x, window, page, DRAWING_BYTES / 60 + 30, "the picture of the scripted run")
+    wait_for_page(x, window, page, DRAWING_BYTES / 60 + 30, "the picture of the scripted run",
+                  program)
     picture = x.window_picture(window).key()
     program.close_input()
     status = program.wait(10)
@@ -392,26 +395,44 @@ def case_a_megabyte_of_bytes(h):
     hostile_input(h, hashlib.shake_256(b"spindles window").digest(1 << 20))
 
 
-def case_resizes_keep_the_picture(h):
+def showing_the_drawn_page(h, x):
+    """The program shown page 1 of a cut-short drawing and waiting for input,
+    so that the picture holds still while the window changes."""
     page = h.expected_page(DRAWING_BYTES, 0)
-    with XSession(window_manager=True) as x:
-        program = h.start(x, x.temp_dir, stdin="pipe")
-        program.write(FILLER * DRAWING_BYTES + b"\r")
-        window = x.find_window("Spindles")
-        wait_for_page(x, window, page, DRAWING_BYTES / 60 + 30, "the opening picture")
+    program = h.start(x, x.temp_dir, stdin="pipe")
+    program.write(FILLER * DRAWING_BYTES + b"\r")
+    window = x.find_window("Spindles")
+    wait_for_page(x, window, page, DRAWING_BYTES / 60 + 30, "the opening picture", program)
 
-        def step(what, action, compare=True):
-            action()
-            time.sleep(0.4)
-            check(program.running(), f"the program ended after {what}")
-            if compare:
-                wait_for_page(x, window, page, 10, f"the picture after {what}")
+    def step(what, action, compare=True):
+        action()
+        time.sleep(0.4)
+        check(program.running(), f"the program ended after {what}")
+        if compare:
+            wait_for_page(x, window, page, 10, f"the picture after {what}", program)
 
+    def end():
+        program.close_input()
+        status = program.wait(10)
+        check(status == 0, f"status {status}")
+    return window, step, end
+
+
+def case_resizes_keep_the_picture(h):
+    with XSession() as x:
+        window, step, end = showing_the_drawn_page(h, x)
         step("a resize to 1x1", lambda: x.resize(window, 1, 1), compare=False)
         step("a resize far beyond the screen", lambda: x.resize(window, 9000, 7000), compare=False)
         step("a resize to 1000x500", lambda: x.resize(window, 1000, 500))
         step("a resize to 700x1000", lambda: x.resize(window, 700, 1000))
-        # Host keys work while keys come from standard input.
+        step("hiding the window", lambda: x.unmap(window), compare=False)
+        step("showing it again", lambda: x.map(window))
+        end()
+
+
+def case_fullscreen_and_minimise_keep_the_picture(h):
+    with XSession(window_manager=True) as x:
+        window, step, end = showing_the_drawn_page(h, x)
         screen = (SCREEN_WIDTH, SCREEN_HEIGHT)
 
         def size_is(expected_fullscreen, what):
@@ -419,6 +440,7 @@ def case_resizes_keep_the_picture(h):
                 return (x.geometry(window)[2:] == screen) == expected_fullscreen
             wait_until(settled, 5, what=what)
 
+        # Host keys work while keys come from standard input.
         step("F11", lambda: x.key(window, "F11"))
         size_is(True, "fullscreen after F11")
         step("F11 again", lambda: x.key(window, "F11"))
@@ -429,11 +451,7 @@ def case_resizes_keep_the_picture(h):
         size_is(False, "a window again after Alt+Enter")
         step("minimising", lambda: x.minimise(window), compare=False)
         step("restoring", lambda: x.activate(window))
-        step("hiding the window", lambda: x.unmap(window), compare=False)
-        step("showing it again", lambda: x.map(window))
-        program.close_input()
-        status = program.wait(10)
-        check(status == 0, f"status {status}")
+        end()
 
 
 def case_minimised_window_does_not_spin(h):

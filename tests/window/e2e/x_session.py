@@ -72,14 +72,31 @@ class XSession:
             self.start_window_manager()
 
     def start_window_manager(self):
+        self.manager_log = os.path.join(self.temp_dir, "openbox.log")
         self.manager = subprocess.Popen(
             ["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+            stdout=subprocess.DEVNULL, stderr=open(self.manager_log, "w"),
+            start_new_session=True)
 
         def running():
-            out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_status=False)
-            return "window id" in out
+            # The check window is set as it takes the screen; the client list
+            # once it has taken in the windows already there.
+            out = self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST",
+                           check_status=False)
+            return "window id" in out and "not found" not in out
         wait_until(running, 15, what="the window manager")
+
+    def describe(self, window):
+        """What a failure message needs to know about the window."""
+        try:
+            x, y, width, height = self.geometry(window)
+            text = f"window {width}x{height} at {x},{y}, viewable: {self.is_viewable(window)}"
+        except TestFailure as failure:
+            text = f"window gone ({failure})"
+        if self.manager is not None:
+            with open(self.manager_log, errors="replace") as log:
+                text += f"; openbox said: {log.read()[-500:]!r}"
+        return text
 
     def close(self):
         if self.manager is not None and self.manager.poll() is None:
