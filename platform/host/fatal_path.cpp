@@ -16,7 +16,13 @@ int RealHost::fatal_path(const IllegalFunctionCall& failure) {
         wait_for_any_key(stdin_is_terminal_, [this] {
             if (screen_) screen_->handle_events_until(std::chrono::steady_clock::now(), nullptr);
         });
-    } catch (const ProgramEnded&) {
+    } catch (const ProgramEnded& end) {
+        // A signal during the wait keeps its own status; a closed window is
+        // still a failure.
+        if (end.status != 0) {
+            screen_.reset();
+            return end.status;
+        }
     } catch (const IllegalFunctionCall&) {
     }
     screen_.reset();

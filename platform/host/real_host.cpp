@@ -104,7 +104,12 @@ KeyString RealHost::poll_key() {
     // Redirected input: exactly its next byte, so a given input always gives
     // the same run; the screen keeps answering while it waits.
     const auto byte = next_input_byte([this] { handle_events_now(); });
-    if (!byte) throw ProgramEnded{0};
+    if (!byte) {
+        // A signal that arrived with the end of the input (Ctrl+C ends the
+        // whole pipeline) ends the program as a signal, not as the input.
+        handle_events_now();
+        throw ProgramEnded{0};
+    }
     return KeyString::ordinary(*byte);
 }
 
