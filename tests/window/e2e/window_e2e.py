@@ -14,7 +14,8 @@ import sys
 import tempfile
 import time
 
-from x_session import SCREEN_HEIGHT, SCREEN_WIDTH, TestFailure, XSession, check, wait_until
+from x_session import (SCREEN_HEIGHT, SCREEN_WIDTH, TestFailure, XSession, check,
+                       die_with_parent, wait_until)
 
 PAGE_WIDTH = 320
 PAGE_HEIGHT = 200
@@ -47,7 +48,8 @@ class Program:
             source = subprocess.DEVNULL
         self.started = time.monotonic()
         self.process = subprocess.Popen([path], stdin=source, stdout=stdout, stderr=stderr,
-                                        env=env, start_new_session=True)
+                                        env=env, start_new_session=True,
+                                        preexec_fn=die_with_parent)
         if stdin == "pty":
             os.close(slave)
         elif stdin == "file":
@@ -358,7 +360,7 @@ def fatal_path_without_window(h, env, work_dir):
 
 def case_no_display_takes_the_fatal_path(h):
     # Standard output is a file, so there is no terminal to fall back on.
-    with tempfile.TemporaryDirectory(prefix="spindles-e2e-") as work_dir:
+    with tempfile.TemporaryDirectory(prefix="spindles-window-e2e-") as work_dir:
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         fatal_path_without_window(h, env, work_dir)
 

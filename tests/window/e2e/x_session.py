@@ -39,20 +39,28 @@ def wait_until(predicate, timeout, interval=0.05, what="condition"):
         time.sleep(interval)
 
 
+def die_with_parent():
+    """For a child's preexec_fn: killed when the test that started it dies,
+    so that a test stopped by a time-out leaves no server behind."""
+    libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
 class XSession:
     """`window_manager`: run openbox too, for what only a window manager does
     (fullscreen, minimising)."""
 
     def __init__(self, window_manager=False):
         self.manager = None
-        self.temp_dir = tempfile.mkdtemp(prefix="spindles-e2e-")
+        self.temp_dir = tempfile.mkdtemp(prefix="spindles-window-e2e-")
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
              f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.temp_dir, "xvfb.log"), "w"),
-            start_new_session=True)
+            start_new_session=True, preexec_fn=die_with_parent)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as numbers:
@@ -69,14 +77,18 @@ class XSession:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("SDL_VIDEODRIVER", None)
         if window_manager:
-            self.start_window_manager()
+            try:
+                self.start_window_manager()
+            except BaseException:
+                self.close()
+                raise
 
     def start_window_manager(self):
         self.manager_log = os.path.join(self.temp_dir, "openbox.log")
         self.manager = subprocess.Popen(
             ["openbox", "--sm-disable"], env=self.env, stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=open(self.manager_log, "w"),
-            start_new_session=True)
+            start_new_session=True, preexec_fn=die_with_parent)
 
         def running():
             # The check window is set as it takes the screen; the client list
