@@ -1,6 +1,8 @@
 #include "platform/window/window_screen.h"
 
 #include <array>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -44,6 +46,15 @@ std::unique_ptr<WindowScreen> WindowScreen::open() {
     // Signals keep their usual meaning: SDL would turn SIGINT and SIGTERM
     // into a close, and so into status 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Only the real drivers that can have a display here, so that SDL never
+    // settles for its offscreen one, and Wayland's client library does not
+    // print its complaint over the terminal when there is no Wayland session.
+    // A driver the user names in SDL_VIDEODRIVER still wins.
+    std::string drivers;
+    if (std::getenv("DISPLAY") != nullptr) drivers += "x11,";
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
+    drivers += "kmsdrm";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
