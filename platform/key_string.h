@@ -8,7 +8,7 @@
 // code) for an ordinary key, or two bytes (0, then the scan code) for an
 // extended key such as an arrow.
 class KeyString {
-public:
+  public:
     KeyString() = default;
 
     static KeyString ordinary(std::uint8_t character) { return KeyString(character); }
@@ -27,7 +27,7 @@ public:
                (a.size_ < 2 || a.bytes_[1] == b.bytes_[1]);
     }
 
-private:
+  private:
     explicit KeyString(std::uint8_t first) : bytes_{first, 0}, size_(1) {}
     KeyString(std::uint8_t first, std::uint8_t second) : bytes_{first, second}, size_(2) {}
 
@@ -35,11 +35,23 @@ private:
     std::uint8_t size_ = 0;
 };
 
+// Character codes and PC scan codes shared by every host's key mapping.
 namespace keys {
+inline constexpr std::uint8_t BACKSPACE = 8;
+inline constexpr std::uint8_t TAB = 9;
 inline constexpr std::uint8_t ENTER = 13;
 inline constexpr std::uint8_t ESC = 27;
-inline constexpr std::uint8_t SCAN_LEFT = 0x4B;   // "K"
-inline constexpr std::uint8_t SCAN_RIGHT = 0x4D;  // "M"
-inline constexpr std::uint8_t SCAN_UP = 0x48;
-inline constexpr std::uint8_t SCAN_DOWN = 0x50;
+inline constexpr std::uint8_t SCAN_F1 = 59;  // F1 to F10 are consecutive
+inline constexpr std::uint8_t SCAN_HOME = 71;
+inline constexpr std::uint8_t SCAN_UP = 72;
+inline constexpr std::uint8_t SCAN_PAGE_UP = 73;
+inline constexpr std::uint8_t SCAN_LEFT = 75;   // "K"
+inline constexpr std::uint8_t SCAN_RIGHT = 77;  // "M"
+inline constexpr std::uint8_t SCAN_END = 79;
+inline constexpr std::uint8_t SCAN_DOWN = 80;
+inline constexpr std::uint8_t SCAN_PAGE_DOWN = 81;
+inline constexpr std::uint8_t SCAN_INSERT = 82;
+inline constexpr std::uint8_t SCAN_DELETE = 83;
+inline constexpr std::uint8_t SCAN_F11 = 133;
+inline constexpr std::uint8_t SCAN_F12 = 134;
 }  // namespace keys

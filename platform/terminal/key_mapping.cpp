@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr std::uint8_t BACKSPACE = 8;
 constexpr std::uint8_t DELETE_CHARACTER = 127;
 
 TerminalKey keystroke(KeyString key) {
@@ -24,29 +23,29 @@ std::uint8_t scan_code(wint_t code) {
             return keys::SCAN_RIGHT;
         case KEY_HOME:
         case KEY_A1:
-            return 71;
+            return keys::SCAN_HOME;
         case KEY_END:
         case KEY_C1:
-            return 79;
+            return keys::SCAN_END;
         case KEY_PPAGE:
         case KEY_A3:
-            return 73;
+            return keys::SCAN_PAGE_UP;
         case KEY_NPAGE:
         case KEY_C3:
-            return 81;
+            return keys::SCAN_PAGE_DOWN;
         case KEY_IC:
-            return 82;
+            return keys::SCAN_INSERT;
         case KEY_DC:
-            return 83;
+            return keys::SCAN_DELETE;
         case KEY_F(11):
-            return 133;
+            return keys::SCAN_F11;
         case KEY_F(12):
-            return 134;
+            return keys::SCAN_F12;
         default:
             break;
     }
     if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(10))) {
-        return static_cast<std::uint8_t>(59 + (code - static_cast<wint_t>(KEY_F(1))));
+        return static_cast<std::uint8_t>(keys::SCAN_F1 + (code - static_cast<wint_t>(KEY_F(1))));
     }
     return 0;
 }
@@ -61,7 +60,7 @@ TerminalKey map_terminal_key(bool is_key_code, wint_t code) {
             case KEY_ENTER:
                 return keystroke(KeyString::ordinary(keys::ENTER));
             case KEY_BACKSPACE:
-                return keystroke(KeyString::ordinary(BACKSPACE));
+                return keystroke(KeyString::ordinary(keys::BACKSPACE));
             default:
                 break;
         }
@@ -70,7 +69,7 @@ TerminalKey map_terminal_key(bool is_key_code, wint_t code) {
         return keystroke(KeyString::extended(scan));
     }
     // Terminals send DEL for the Backspace key.
-    if (code == DELETE_CHARACTER) return keystroke(KeyString::ordinary(BACKSPACE));
+    if (code == DELETE_CHARACTER) return keystroke(KeyString::ordinary(keys::BACKSPACE));
     // NUL (Ctrl+@, Ctrl+Space) is an extended key on a PC that the program
     // has no use for; characters beyond ASCII have no PC code here.
     if (code == 0 || code > DELETE_CHARACTER) return {};

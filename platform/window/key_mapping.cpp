@@ -6,19 +6,6 @@ namespace window {
 
 namespace {
 
-constexpr std::uint8_t BACKSPACE = 8;
-constexpr std::uint8_t TAB = 9;
-
-// PC scan codes of the extended keys.
-constexpr std::uint8_t SCAN_HOME = 71;
-constexpr std::uint8_t SCAN_PAGE_UP = 73;
-constexpr std::uint8_t SCAN_END = 79;
-constexpr std::uint8_t SCAN_PAGE_DOWN = 81;
-constexpr std::uint8_t SCAN_INSERT = 82;
-constexpr std::uint8_t SCAN_DELETE = 83;
-constexpr std::uint8_t SCAN_F1 = 59;  // F1 to F10 are consecutive
-constexpr std::uint8_t SCAN_F12 = 134;
-
 std::optional<std::uint8_t> extended_scan_code(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_UP:
@@ -30,24 +17,24 @@ std::optional<std::uint8_t> extended_scan_code(SDL_Keycode sym) {
         case SDLK_RIGHT:
             return keys::SCAN_RIGHT;
         case SDLK_HOME:
-            return SCAN_HOME;
+            return keys::SCAN_HOME;
         case SDLK_END:
-            return SCAN_END;
+            return keys::SCAN_END;
         case SDLK_PAGEUP:
-            return SCAN_PAGE_UP;
+            return keys::SCAN_PAGE_UP;
         case SDLK_PAGEDOWN:
-            return SCAN_PAGE_DOWN;
+            return keys::SCAN_PAGE_DOWN;
         case SDLK_INSERT:
-            return SCAN_INSERT;
+            return keys::SCAN_INSERT;
         case SDLK_DELETE:
-            return SCAN_DELETE;
+            return keys::SCAN_DELETE;
         case SDLK_F12:
-            return SCAN_F12;
+            return keys::SCAN_F12;
         default:
             break;
     }
     if (sym >= SDLK_F1 && sym <= SDLK_F10)
-        return static_cast<std::uint8_t>(SCAN_F1 + (sym - SDLK_F1));
+        return static_cast<std::uint8_t>(keys::SCAN_F1 + (sym - SDLK_F1));
     return std::nullopt;
 }
 
@@ -64,17 +51,17 @@ std::optional<std::uint8_t> keypad_scan_code(SDL_Scancode scancode) {
         case SDL_SCANCODE_KP_6:
             return keys::SCAN_RIGHT;
         case SDL_SCANCODE_KP_7:
-            return SCAN_HOME;
+            return keys::SCAN_HOME;
         case SDL_SCANCODE_KP_1:
-            return SCAN_END;
+            return keys::SCAN_END;
         case SDL_SCANCODE_KP_9:
-            return SCAN_PAGE_UP;
+            return keys::SCAN_PAGE_UP;
         case SDL_SCANCODE_KP_3:
-            return SCAN_PAGE_DOWN;
+            return keys::SCAN_PAGE_DOWN;
         case SDL_SCANCODE_KP_0:
-            return SCAN_INSERT;
+            return keys::SCAN_INSERT;
         case SDL_SCANCODE_KP_PERIOD:
-            return SCAN_DELETE;
+            return keys::SCAN_DELETE;
         default:
             return std::nullopt;
     }
@@ -92,8 +79,8 @@ KeyDownMeaning meaning_of_key_down(const SDL_Keysym& key, bool is_repeat) {
 
     if (enter) return {.key = KeyString::ordinary(keys::ENTER)};
     if (key.sym == SDLK_ESCAPE) return {.key = KeyString::ordinary(keys::ESC)};
-    if (key.sym == SDLK_BACKSPACE) return {.key = KeyString::ordinary(BACKSPACE)};
-    if (key.sym == SDLK_TAB) return {.key = KeyString::ordinary(TAB)};
+    if (key.sym == SDLK_BACKSPACE) return {.key = KeyString::ordinary(keys::BACKSPACE)};
+    if (key.sym == SDLK_TAB) return {.key = KeyString::ordinary(keys::TAB)};
     // Ctrl+letter types a control character, which text input never reports.
     // With Alt as well it is left alone: AltGr can arrive as Ctrl+Alt, and its
     // character comes as text.
