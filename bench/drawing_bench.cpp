@@ -53,28 +53,35 @@ class DrawingOnlyHost final : public MemoryHost {
     long page_steps_ = 0;
 };
 
+// Runs the start-up script until playback begins and tells whether that was
+// the whole drawing: every page step, poll and plot of the four spindles.
+template <class CountingPlatform>
+bool runs_whole_drawing(CountingPlatform& platform) {
+    SpindleAnimation animation(platform);
+    bool reached_playback = false;
+    try {
+        animation.run_program();
+    } catch (const DrawingDone&) {
+        reached_playback = true;
+    } catch (const RunStopped&) {
+    } catch (const ProgramEnded&) {
+    }
+    return reached_playback && platform.page_steps() == DRAWING_PAGE_STEPS &&
+           platform.polls() == DRAWING_PAGE_STEPS &&
+           platform.plots() == DRAWING_PAGE_STEPS * PLOTS_PER_STEP;
+}
+
 void BM_FullDrawing(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // About half a megabyte of pages: on the heap, made outside the timing.
         auto host = std::make_unique<DrawingOnlyHost>();
-        SpindleAnimation animation(*host);
         state.ResumeTiming();
 
-        bool reached_playback = false;
-        try {
-            animation.run_program();
-        } catch (const DrawingDone&) {
-            reached_playback = true;
-        } catch (const RunStopped&) {
-        } catch (const ProgramEnded&) {
-        }
+        const bool whole_drawing = runs_whole_drawing(*host);
         benchmark::DoNotOptimize(host->display().page(0).data());
 
         state.PauseTiming();
-        const bool whole_drawing = reached_playback && host->page_steps() == DRAWING_PAGE_STEPS &&
-                                   host->polls() == DRAWING_PAGE_STEPS &&
-                                   host->plots() == DRAWING_PAGE_STEPS * PLOTS_PER_STEP;
         host.reset();
         state.ResumeTiming();
         if (!whole_drawing) {
@@ -125,18 +132,7 @@ class NullPlatform final : public Platform {
 void BM_DrawingLogicAlone(benchmark::State& state) {
     for (auto _ : state) {
         NullPlatform platform;
-        SpindleAnimation animation(platform);
-        bool reached_playback = false;
-        try {
-            animation.run_program();
-        } catch (const DrawingDone&) {
-            reached_playback = true;
-        } catch (const RunStopped&) {
-        } catch (const ProgramEnded&) {
-        }
-        if (!reached_playback || platform.page_steps() != DRAWING_PAGE_STEPS ||
-            platform.polls() != DRAWING_PAGE_STEPS ||
-            platform.plots() != DRAWING_PAGE_STEPS * PLOTS_PER_STEP) {
+        if (!runs_whole_drawing(platform)) {
             state.SkipWithError("the run was not the whole drawing of 2472 page steps");
             break;
         }
