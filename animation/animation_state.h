@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/key_string.h"
+#include "platform/core/key_string.h"
 
 // The axis of the spindle being measured and drawn, in world units; its ends
 // may lie outside the window.

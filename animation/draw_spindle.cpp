@@ -3,7 +3,7 @@
 #include "animation/constants.h"
 #include "animation/page_number.h"
 #include "animation/spindle_animation.h"
-#include "platform/extended_precision.h"
+#include "platform/core/extended_precision.h"
 
 void SpindleAnimation::draw_spindle() {
     using Extended = long double;
@@ -29,10 +29,10 @@ void SpindleAnimation::draw_spindle() {
         for (const auto& side : sides) {
             float dot_offset = 0;
             for (int rail = 0; rail < static_cast<int>(RAILS_PER_SIDE); ++rail) {
-                const float x = static_cast<float>(
-                    (along_x * axial_position + axis.start_x) + side.x * dot_offset);
-                const float y = static_cast<float>(
-                    (along_y * axial_position + axis.start_y) + side.y * dot_offset);
+                const float x = static_cast<float>((along_x * axial_position + axis.start_x) +
+                                                   side.x * dot_offset);
+                const float y = static_cast<float>((along_y * axial_position + axis.start_y) +
+                                                   side.y * dot_offset);
                 platform_.plot(x, y, DOT_COLOUR);
                 dot_offset = static_cast<float>(Extended{dot_offset} + dot_spacing);
             }

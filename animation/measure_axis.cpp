@@ -2,7 +2,7 @@
 
 #include "animation/constants.h"
 #include "animation/spindle_animation.h"
-#include "platform/extended_precision.h"
+#include "platform/core/extended_precision.h"
 
 void SpindleAnimation::measure_axis() {
     using Extended = long double;
@@ -17,7 +17,8 @@ void SpindleAnimation::measure_axis() {
     if (dx != 0) {
         axis.heading = static_cast<float>(std::atan(Extended{dy} / dx));
         if (dx < 0) axis.heading = static_cast<float>(Extended{PI_APPROX} + axis.heading);
-        if (axis.heading < 0) axis.heading = static_cast<float>(2 * Extended{PI_APPROX} + axis.heading);
+        if (axis.heading < 0)
+            axis.heading = static_cast<float>(2 * Extended{PI_APPROX} + axis.heading);
     } else {
         axis.heading = static_cast<float>(Extended{PI_APPROX} / 2);
         if (dy < 0) axis.heading = static_cast<float>(Extended{PI_APPROX} / 2 + PI_APPROX);

@@ -1,7 +1,7 @@
 #include "animation/constants.h"
 #include "animation/page_number.h"
 #include "animation/spindle_animation.h"
-#include "platform/extended_precision.h"
+#include "platform/core/extended_precision.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "animation/animation_state.h"
-#include "platform/platform.h"
+#include "platform/core/platform.h"
 
 // The animation's routines. None takes an argument or gives a result: they
 // exchange everything through `state`, the one shared record, and reach the
@@ -10,7 +10,7 @@
 // Every value stored into `state` or into a routine's working value is a
 // float; everything between two stores is carried as long double (80-bit).
 class SpindleAnimation {
-public:
+  public:
     explicit SpindleAnimation(Platform& platform) : platform_(platform) {}
 
     // The start-up script: set-up, the four spindles, then playback. Never
@@ -28,6 +28,6 @@ public:
 
     AnimationState state;
 
-private:
+  private:
     Platform& platform_;
 };

@@ -8,30 +8,22 @@
 #include <memory>
 #include <vector>
 
-#include "animation/spindle_animation.h"
-#include "platform/memory/memory_host.h"
-#include "platform/program_ended.h"
 #include "platform/terminal/braille_encoder.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-// The drawing's page steps, one per cross-section; the poll after them is
-// playback's first.
-constexpr long DRAWING_POLLS = 570 + 570 + 570 + 762;
+using terminal::BrailleCell;
+using terminal::BrailleEncoder;
 
 // A page as playback shows it: one of the six frames of the whole drawing.
 const Page& drawn_frame() {
     static const auto frame = [] {
-        auto host = std::make_unique<MemoryHost>();
-        host->set_recording(false);
-        host->stop_after_polls(DRAWING_POLLS);
-        SpindleAnimation animation(*host);
-        try {
-            animation.run_program();
-        } catch (const RunStopped&) {
-        } catch (const ProgramEnded&) {
-        }
-        return std::make_unique<Page>(host->display().page(3));
+        auto run = std::make_unique<ProgramRun>();
+        run->memory.set_recording(false);
+        run->keys().stop_after_polls(DRAWING_POLLS);
+        run->run_program();
+        return std::make_unique<Page>(run->display().page(3));
     }();
     return *frame;
 }

@@ -6,13 +6,14 @@
 
 #include "platform/terminal/terminal_colour.h"
 
+namespace terminal {
+
 namespace {
 
 constexpr int DOTS_ACROSS = 2;
 constexpr int DOTS_DOWN = 4;
-// The logical shape of the picture: 320 x 240 on a 4:3 monitor.
-constexpr int SHAPE_WIDTH = 4;
-constexpr int SHAPE_HEIGHT = 3;
+constexpr int SHAPE_WIDTH = PICTURE_SHAPE_WIDTH;
+constexpr int SHAPE_HEIGHT = PICTURE_SHAPE_HEIGHT;
 constexpr std::size_t COLOURS = 16;
 
 // The braille bit of the dot at (column, row) within a cell.
@@ -147,3 +148,5 @@ std::vector<BrailleCell> BrailleEncoder::encode(const Page& page) const {
     encode(page, cells);
     return cells;
 }
+
+}  // namespace terminal

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/paged_display.h"
+#include "platform/core/picture.h"
+
+namespace terminal {
 
 // One terminal cell of the picture: a braille character (2 dots across, 4
 // down) and the terminal colour (0 to 15, ANSI order) of its lit dots.
@@ -53,3 +55,5 @@ class BrailleEncoder {
     std::vector<PixelSpan> dot_rows_;          // 4 per cell row
     std::vector<PixelSpan> columns_of_pixel_;  // dot columns, one entry per pixel column
 };
+
+}  // namespace terminal

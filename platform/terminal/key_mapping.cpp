@@ -2,6 +2,8 @@
 
 #include "platform/terminal/ncurses_api.h"
 
+namespace terminal {
+
 namespace {
 
 constexpr std::uint8_t DELETE_CHARACTER = 127;
@@ -75,3 +77,5 @@ TerminalKey map_terminal_key(bool is_key_code, wint_t code) {
     if (code == 0 || code > DELETE_CHARACTER) return {};
     return keystroke(KeyString::ordinary(static_cast<std::uint8_t>(code)));
 }
+
+}  // namespace terminal

@@ -2,7 +2,9 @@
 
 #include <cwchar>
 
-#include "platform/key_string.h"
+#include "platform/core/key_string.h"
+
+namespace terminal {
 
 // What one key read from the terminal means to the program.
 struct TerminalKey {
@@ -20,3 +22,5 @@ struct TerminalKey {
 // printable ASCII and control characters their code; the cursor block,
 // keypad and F1 to F12 as 0 and their PC scan code.
 TerminalKey map_terminal_key(bool is_key_code, wint_t code);
+
+}  // namespace terminal

@@ -8,6 +8,8 @@
 // (`lines`, `columns`...), so it is kept to this file.
 #include <term.h>
 
+namespace terminal {
+
 namespace {
 
 bool has_string(const char* capability) {
@@ -28,3 +30,5 @@ bool terminal_can_address_cursor() {
 bool terminal_has_alternate_screen() {
     return has_string("smcup");
 }
+
+}  // namespace terminal

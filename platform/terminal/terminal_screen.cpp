@@ -12,17 +12,20 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/program_ended.h"
+#include "platform/core/program_ended.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/ncurses_api.h"
+#include "platform/terminal/open_terminal.h"
 #include "platform/terminal/terminal_capabilities.h"
+
+namespace terminal {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // The terminal has no vertical sync to wait for: it is paced at 60 Hz.
-constexpr auto FRAME_PERIOD = std::chrono::nanoseconds(1'000'000'000 / 60);
+const auto FRAME_PERIOD = refresh_period_of(0);
 constexpr int ESCAPE_DELAY_MS = 25;
 constexpr int STANDARD_COLOURS = 16;
 
@@ -64,7 +67,8 @@ void leave_full_screen() {
 }
 
 timespec time_left(Deadline deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - SteadyClock::now());
     if (left.count() <= 0) return {0, 0};
     return {static_cast<time_t>(left.count() / 1'000'000'000),
             static_cast<long>(left.count() % 1'000'000'000)};
@@ -184,10 +188,9 @@ void TerminalScreen::show(const Page& page) {
 
 void TerminalScreen::present_page(const Page& page) {
     if (!full_screen_) return;
-    const auto slot = pacer_.next_slot(Clock::now());
-    wait_until(slot);
-    pacer_.shown_in(slot);
+    wait_until(pacer_.next_present_at());
     show(page);
+    pacer_.presented(SteadyClock::now());
 }
 
 void TerminalScreen::refresh_pixels(const Page& page) {
@@ -251,7 +254,7 @@ void TerminalScreen::wait_for_activity(Deadline deadline, bool for_keys) {
 void TerminalScreen::wait_until(Deadline deadline) {
     for (;;) {
         handle_signals();
-        if (Clock::now() >= deadline) return;
+        if (SteadyClock::now() >= deadline) return;
         wait_for_activity(deadline, false);
     }
 }
@@ -261,7 +264,14 @@ void TerminalScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys
     for (;;) {
         handle_signals();
         if (for_keys) read_keys(*keys);
-        if (Clock::now() >= deadline) return;
+        if (SteadyClock::now() >= deadline) return;
         wait_for_activity(deadline, for_keys);
     }
 }
+
+std::unique_ptr<Screen> open_terminal(bool keys_from_terminal) {
+    if (isatty(STDOUT_FILENO) != 1) return nullptr;
+    return TerminalScreen::open(keys_from_terminal);
+}
+
+}  // namespace terminal

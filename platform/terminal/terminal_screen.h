@@ -4,12 +4,14 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/screen.h"
+#include "platform/core/frame_pacer.h"
+#include "platform/core/screen.h"
 #include "platform/terminal/braille_encoder.h"
-#include "platform/terminal/terminal_pacer.h"
 #include "platform/terminal/terminal_signals.h"
 
 struct screen;
+
+namespace terminal {
 
 // The picture in braille on the terminal on standard output, full screen,
 // through ncurses. Keys come from standard input when `keys_from_terminal`;
@@ -53,7 +55,7 @@ class TerminalScreen : public Screen {
     const bool reads_keys_;
     bool full_screen_ = true;
 
-    TerminalPacer pacer_;
+    FramePacer pacer_;
     BrailleEncoder encoder_{0, 0};
     std::vector<BrailleCell> shown_;
     std::vector<BrailleCell> next_;
@@ -63,3 +65,5 @@ class TerminalScreen : public Screen {
     short pair_of_colour_[16]{};
     unsigned long attribute_of_colour_[16]{};
 };
+
+}  // namespace terminal

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <iterator>
 
+namespace terminal {
+
 namespace {
 
 constexpr int CAUGHT[TerminalSignals::CAUGHT_COUNT] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
@@ -102,3 +104,5 @@ void TerminalSignals::stop_process() {
     raise(SIGTSTP);
     catch_signal(SIGTSTP);
 }
+
+}  // namespace terminal

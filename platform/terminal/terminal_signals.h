@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace terminal {
+
 // The signals that concern a full-screen terminal, caught while it is open and
 // handed to the program's own loop: a handler only records the signal and
 // wakes the loop, which restores the terminal itself. SIGINT, SIGTERM, SIGHUP
@@ -33,3 +35,5 @@ class TerminalSignals {
   private:
     struct sigaction previous_[CAUGHT_COUNT] {};
 };
+
+}  // namespace terminal

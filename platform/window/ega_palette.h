@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/paged_display.h"
+#include "platform/core/picture.h"
 
 namespace window {
 

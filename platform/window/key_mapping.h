@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_string.h"
+#include "platform/core/key_string.h"
 
 namespace window {
 

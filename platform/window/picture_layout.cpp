@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/screen_size.h"
+#include "platform/core/picture.h"
 
 namespace window {
 
 namespace {
 
-// The shape the picture is shown at.
-constexpr std::int64_t SHAPE_WIDTH = 4;
-constexpr std::int64_t SHAPE_HEIGHT = 3;
+constexpr std::int64_t SHAPE_WIDTH = PICTURE_SHAPE_WIDTH;
+constexpr std::int64_t SHAPE_HEIGHT = PICTURE_SHAPE_HEIGHT;
 
 // The whole number nearest to `size` / `source`, at least 1 and at most what
 // keeps `source` x factor within `max_side`.

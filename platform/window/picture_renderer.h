@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/paged_display.h"
+#include "platform/core/picture.h"
 #include "platform/window/picture_layout.h"
 
 namespace window {

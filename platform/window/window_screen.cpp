@@ -7,16 +7,18 @@
 #include <thread>
 #include <vector>
 
-#include "platform/illegal_function_call.h"
-#include "platform/program_ended.h"
+#include "platform/core/illegal_function_call.h"
+#include "platform/core/program_ended.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/key_mapping.h"
+#include "platform/window/open_window.h"
+#include "platform/window/vsync_check.h"
 
 namespace window {
 
 namespace {
 
-using Clock = FramePacer::Clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
@@ -119,11 +121,11 @@ void WindowScreen::measure_vsync() {
     constexpr int WARM_UP = 2;
     constexpr int MEASURED = 10;
     std::vector<Clock::duration> intervals;
-    auto previous = Clock::now();
+    auto previous = SteadyClock::now();
     for (int i = 0; i < WARM_UP + MEASURED; ++i) {
         picture_->draw();
         SDL_RenderPresent(renderer_);
-        const auto now = Clock::now();
+        const auto now = SteadyClock::now();
         if (i >= WARM_UP) intervals.push_back(now - previous);
         previous = now;
         if (display_was_lost()) break;
@@ -165,7 +167,7 @@ void WindowScreen::present_page(const Page& page) {
     const bool wait_for_vsync = vsync_real_ && shown;
     if (!wait_for_vsync) std::this_thread::sleep_until(pacer_.next_present_at());
     if (shown) SDL_RenderPresent(renderer_);
-    const auto now = Clock::now();
+    const auto now = SteadyClock::now();
     if (wait_for_vsync) {
         // A vsync that stops waiting (some systems stop it for covered
         // windows) is given up after a few presents, in favour of the beat.
@@ -253,7 +255,7 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
         while (SDL_PollEvent(&event) == 1) handle(event, keys);
         check_display();
         if (redraw_needed_) redraw();
-        const auto now = Clock::now();
+        const auto now = SteadyClock::now();
         if (now >= deadline) return;
         // Sleeps until an event arrives or the deadline passes: whole
         // milliseconds in SDL's wait, the rest in a plain sleep.
@@ -266,6 +268,10 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
             std::this_thread::sleep_until(deadline);
         }
     }
+}
+
+std::unique_ptr<Screen> open_window() {
+    return WindowScreen::open();
 }
 
 }  // namespace window

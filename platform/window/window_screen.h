@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "platform/host/screen.h"
-#include "platform/window/frame_pacer.h"
+#include "platform/core/frame_pacer.h"
+#include "platform/core/screen.h"
 #include "platform/window/picture_renderer.h"
 
 namespace window {

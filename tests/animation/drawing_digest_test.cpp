@@ -12,7 +12,8 @@
 // the script (it needs python3-numpy), and say why in the commit.
 #include <gtest/gtest.h>
 
-#include "tests/run_fixture.h"
+#include "platform/memory/page_digest.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -30,16 +31,16 @@ constexpr PinnedPage PINNED[] = {
 
 TEST(DrawingDigest, PagesOneToSixAreExactlyAsPinned) {
     ProgramRun run;
-    run.host.set_recording(false);
-    run.host.stop_after_polls(DRAWING_POLLS);
+    run.memory.set_recording(false);
+    run.keys().stop_after_polls(DRAWING_POLLS);
     run.run_program();
 
     for (const PinnedPage& pinned : PINNED) {
-        const Page& page = run.host.display().page(pinned.page);
+        const Page& page = run.display().page(pinned.page);
         int lit = 0;
         for (const std::uint8_t pixel : page) lit += pixel != 0;
-        EXPECT_EQ(page_digest(page), pinned.digest)
-            << "page " << pinned.page << " digest 0x" << std::hex << page_digest(page);
+        EXPECT_EQ(memory::page_digest(page), pinned.digest)
+            << "page " << pinned.page << " digest 0x" << std::hex << memory::page_digest(page);
         EXPECT_EQ(lit, pinned.lit_pixels) << "page " << pinned.page;
     }
 }

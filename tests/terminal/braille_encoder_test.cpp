@@ -9,6 +9,7 @@
 
 #include "platform/terminal/terminal_colour.h"
 
+namespace terminal {
 namespace {
 
 // The dots of an encoded grid, as one bitmap of 2 x 4 dots per cell, so that
@@ -213,7 +214,8 @@ TEST_P(AtTerminalSize, PictureIsTheLargestCentredFourByThreeRectangle) {
     const bool fills_width = width == dots.width();
     const bool fills_height = height == dots.height();
     EXPECT_TRUE(fills_width || fills_height);
-    EXPECT_NEAR(width * 3.0, height * 4.0, 4.0) << width << " x " << height << " dots";
+    EXPECT_NEAR(width * double{PICTURE_SHAPE_HEIGHT}, height * double{PICTURE_SHAPE_WIDTH}, 4.0)
+        << width << " x " << height << " dots";
 
     const int left_margin = box.left;
     const int right_margin = dots.width() - 1 - box.right;
@@ -318,3 +320,4 @@ TEST(TerminalColourTest, SwapsRedAndBlueOfEveryAttribute) {
 }
 
 }  // namespace
+}  // namespace terminal

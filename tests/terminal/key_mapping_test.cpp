@@ -7,6 +7,7 @@
 
 #include "platform/terminal/ncurses_api.h"
 
+namespace terminal {
 namespace {
 
 struct KeyCase {
@@ -77,3 +78,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
+}  // namespace terminal

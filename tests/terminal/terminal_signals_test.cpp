@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+namespace terminal {
 namespace {
 
 bool readable(int fd) {
@@ -117,3 +118,4 @@ TEST(TerminalSignalsTest, NewInstanceStartsClean) {
 }
 
 }  // namespace
+}  // namespace terminal

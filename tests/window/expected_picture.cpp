@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "animation/spindle_animation.h"
-#include "platform/memory/memory_host.h"
+#include "tests/support/program_run.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -20,18 +19,17 @@ int main(int argc, char** argv) {
     }
     const long drawing_bytes = std::atol(argv[1]);
     const long playback_bytes = std::atol(argv[2]);
-    MemoryHost host;
-    host.set_recording(false);
-    SpindleAnimation animation(host);
+    ProgramRun run;
+    run.memory.set_recording(false);
     // A byte that is not Enter polls like no key at all in the drawing and in
     // playback alike.
-    host.key_arrives(static_cast<int>(drawing_bytes + 1), KeyString::ordinary(keys::ENTER));
-    host.stop_after_polls(drawing_bytes + 1 + playback_bytes);
-    const auto outcome = run_until_end([&] { animation.run_program(); });
+    run.keys().key_arrives(drawing_bytes + 1, KeyString::ordinary(keys::ENTER));
+    run.keys().stop_after_polls(drawing_bytes + 1 + playback_bytes);
+    const auto outcome = run.run_program();
     if (outcome.terminated) {
         std::fprintf(stderr, "the run ended before its input did\n");
         return 1;
     }
-    const Page& shown = host.display().visual();
+    const Page& shown = run.display().visual();
     return std::fwrite(shown.data(), 1, shown.size(), stdout) == shown.size() ? 0 : 1;
 }

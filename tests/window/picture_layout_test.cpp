@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/picture.h"
+
 namespace window {
 namespace {
 
@@ -35,7 +37,8 @@ TEST_P(PictureLayoutFit, IsTheLargestCentredFourByThreeRectangle) {
     EXPECT_LE(std::int64_t{r.x} + r.width, size.width);
     EXPECT_LE(std::int64_t{r.y} + r.height, size.height);
 
-    const std::int64_t shape_error = 3 * std::int64_t{r.width} - 4 * std::int64_t{r.height};
+    const std::int64_t shape_error =
+        PICTURE_SHAPE_HEIGHT * std::int64_t{r.width} - PICTURE_SHAPE_WIDTH * std::int64_t{r.height};
     EXPECT_LT(std::llabs(shape_error), 4) << r.width << "x" << r.height;
     EXPECT_TRUE(r.width == size.width || r.height == size.height);
 

@@ -1,0 +1,101 @@
+# Which folder's code may include what: the layout's dependencies, checked at
+# configure time so that a wrong include fails the build before anything is
+# compiled. Every folder may include its own headers; beyond that:
+#
+# - animation: only the platform interface (platform.h, key_string.h and the
+#   extended type) and a short list of standard headers: no host library
+#   (SDL, ncurses), no system header (termios, unistd), no platform file
+#   beyond the interface;
+# - platform/core: nothing of a back end;
+# - each back end (console, memory, window, terminal): the core, and no
+#   other back end;
+# - app: anything but the tests.
+#
+# Host libraries' headers belong to their back end alone: SDL and Xlib to the
+# window, curses to the terminal.
+#
+# Also runs as a script, for the tests of the fence itself:
+#   cmake -DFENCE_DIR=<folder> -DFENCE_RULE=<rule> -P IncludeFence.cmake
+
+set(SPINDLES_FENCE_ANIMATION_QUOTED
+    "^animation/[a-z_]+\\.h$"
+    "^platform/core/platform\\.h$"
+    "^platform/core/key_string\\.h$"
+    "^platform/core/extended_precision\\.h$")
+set(SPINDLES_FENCE_ANIMATION_SYSTEM
+    array bit cmath cstddef cstdint limits optional)
+
+# The quoted includes a folder of this rule may use, as regular expressions.
+function(spindles_fence_allowed rule out)
+  if(rule STREQUAL "animation")
+    set(allowed ${SPINDLES_FENCE_ANIMATION_QUOTED})
+  elseif(rule STREQUAL "core")
+    set(allowed "^platform/core/")
+  elseif(rule MATCHES "^(console|memory|window|terminal)$")
+    set(allowed "^platform/core/" "^platform/${rule}/")
+  elseif(rule STREQUAL "app")
+    set(allowed "^animation/" "^platform/" "^app/")
+  else()
+    message(FATAL_ERROR "no include fence rule named ${rule}")
+  endif()
+  set(${out} ${allowed} PARENT_SCOPE)
+endfunction()
+
+# Whether a system header is refused to a folder of this rule.
+function(spindles_fence_refuses_system rule header out)
+  set(refused FALSE)
+  if(rule STREQUAL "animation")
+    list(FIND SPINDLES_FENCE_ANIMATION_SYSTEM "${header}" found)
+    if(found EQUAL -1)
+      set(refused TRUE)
+    endif()
+  elseif(header MATCHES "^(SDL2/)?SDL[a-z_]*\\.h$|^X11/" AND NOT rule MATCHES "^(window|app)$")
+    set(refused TRUE)
+  elseif(header MATCHES "^n?curses(w/)?|^term\\.h$" AND NOT rule STREQUAL "terminal")
+    set(refused TRUE)
+  endif()
+  set(${out} ${refused} PARENT_SCOPE)
+endfunction()
+
+# Fails with one line per refused include (indented, so that CMake prints
+# each on a line of its own whatever the length of the paths).
+function(spindles_check_includes dir rule)
+  spindles_fence_allowed(${rule} allowed)
+  file(GLOB_RECURSE sources "${dir}/*.h" "${dir}/*.cpp")
+  if(NOT sources)
+    message(FATAL_ERROR "no sources to check in ${dir}")
+  endif()
+  set(refusals "")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+      set(ok FALSE)
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+        set(header "${CMAKE_MATCH_1}")
+        foreach(pattern IN LISTS allowed)
+          if(header MATCHES "${pattern}")
+            set(ok TRUE)
+          endif()
+        endforeach()
+      elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+        set(header "${CMAKE_MATCH_1}")
+        spindles_fence_refuses_system(${rule} "${header}" refused)
+        if(NOT refused)
+          set(ok TRUE)
+        endif()
+      else()
+        set(header "${line}")
+      endif()
+      if(NOT ok)
+        string(APPEND refusals "\n  refused include: ${source} includes ${header} (${rule})")
+      endif()
+    endforeach()
+  endforeach()
+  if(refusals)
+    message(FATAL_ERROR "include fence:${refusals}\n  (see cmake/IncludeFence.cmake)\n")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE AND FENCE_DIR AND FENCE_RULE)
+  spindles_check_includes("${FENCE_DIR}" "${FENCE_RULE}")
+endif()

@@ -1,0 +1,28 @@
+#include <string>
+
+#include "platform/core/host.h"
+#include "platform/core/program_ended.h"
+
+int Host::fatal_path(const IllegalFunctionCall& failure) {
+    // A failure must not look like success to a shell or a script, so the
+    // status is 1 whatever ends the wait for the key.
+    constexpr int FAILURE_STATUS = 1;
+    int status = FAILURE_STATUS;
+    try {
+        if (screen_) screen_->prepare_for_message();
+        text_screen_.write_message("Illegal function call\n" + failure.place() +
+                                   "\nHit any key to return to system\n");
+        // Keys typed on the screen do not count: the key is the text mode's.
+        keys_.wait_for_any_key([this] {
+            if (screen_) screen_->handle_events_until(clock_.now(), nullptr);
+        });
+    } catch (const ProgramEnded& end) {
+        // A signal during the wait keeps its own status; a closed window is
+        // still a failure.
+        if (end.status != 0) status = end.status;
+    } catch (const IllegalFunctionCall&) {
+        // The display went away while the message was up.
+    }
+    screen_.reset();
+    return status;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/core/clock.h"
+#include "platform/core/keyboard_buffer.h"
+#include "platform/core/picture.h"
+
+// Where the visual page is shown: a window, a terminal, a browser's canvas,
+// or a recording in memory. Its destructor restores whatever opening it
+// changed.
+//
+// Any call may throw ProgramEnded (the user closed the window: status 0, a
+// signal: 128 + its number) or IllegalFunctionCall (the display went away).
+// After the display went away every later call must return at once.
+class Screen {
+  public:
+    virtual ~Screen() = default;
+
+    // A whole-page change of the visual page. Returns once `page` is on its
+    // way to the screen, first waiting until the previous whole-page change
+    // has been shown for one refresh; none is skipped.
+    virtual void present_page(const Page& page) = 0;
+
+    // Some pixels of the visual page changed since the last present: show
+    // them now, without waiting for a refresh.
+    virtual void refresh_pixels(const Page& page) = 0;
+
+    // Handles the host's events until `deadline` (only the pending ones when
+    // it has passed), sleeping rather than spinning. Keys typed go into
+    // `keys`, or are dropped when it is null.
+    virtual void handle_events_until(Deadline deadline, KeyboardBuffer* keys) = 0;
+
+    // The fatal path is about to show its message: make it readable (a
+    // terminal leaves its full screen).
+    virtual void prepare_for_message() {}
+};

@@ -1,0 +1,2 @@
+#include "platform/core/paged_display.h"
+#include "platform/core/platform.h"

@@ -1,0 +1,3 @@
+#include <termios.h>
+
+#include "animation/constants.h"

@@ -1,0 +1,3 @@
+#include "platform/core/host.h"
+
+#include "platform/window/open_window.h"

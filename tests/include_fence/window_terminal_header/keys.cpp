@@ -1,0 +1,2 @@
+#include "platform/terminal/key_mapping.h"
+#include "platform/window/key_mapping.h"

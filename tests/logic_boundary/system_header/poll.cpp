@@ -1,2 +1,0 @@
-#include "animation/constants.h"
-#include <termios.h>
