@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps build sanitize format clean
+.PHONY: run test bench deps build sanitize format format-check clean
 
 run: build
 	./$(BUILD)/spindles
@@ -29,6 +29,10 @@ sanitize: deps
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails when a file is not as .clang-format lays it out.
+format-check: deps
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize

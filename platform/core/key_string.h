@@ -54,4 +54,21 @@ inline constexpr std::uint8_t SCAN_INSERT = 82;
 inline constexpr std::uint8_t SCAN_DELETE = 83;
 inline constexpr std::uint8_t SCAN_F11 = 133;
 inline constexpr std::uint8_t SCAN_F12 = 134;
+
+// The PC's extended keys that the hosts report, as 0 and the scan code: the
+// cursor block and the function keys.
+struct ExtendedKey {
+    const char* name;
+    std::uint8_t scan_code;
+};
+inline constexpr ExtendedKey EXTENDED_KEYS[] = {
+    {"Up", SCAN_UP},         {"Down", SCAN_DOWN},      {"Left", SCAN_LEFT},
+    {"Right", SCAN_RIGHT},   {"Home", SCAN_HOME},      {"End", SCAN_END},
+    {"PgUp", SCAN_PAGE_UP},  {"PgDn", SCAN_PAGE_DOWN}, {"Insert", SCAN_INSERT},
+    {"Delete", SCAN_DELETE}, {"F1", SCAN_F1},          {"F2", SCAN_F1 + 1},
+    {"F3", SCAN_F1 + 2},     {"F4", SCAN_F1 + 3},      {"F5", SCAN_F1 + 4},
+    {"F6", SCAN_F1 + 5},     {"F7", SCAN_F1 + 6},      {"F8", SCAN_F1 + 7},
+    {"F9", SCAN_F1 + 8},     {"F10", SCAN_F1 + 9},     {"F11", SCAN_F11},
+    {"F12", SCAN_F12},
+};
 }  // namespace keys

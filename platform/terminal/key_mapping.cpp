@@ -12,47 +12,35 @@ TerminalKey keystroke(KeyString key) {
     return {TerminalKey::Kind::keystroke, key};
 }
 
-// The PC scan codes of the extended keys ncurses decodes.
+constexpr ExtendedKeyCode EXTENDED_KEY_CODES[] = {
+    {KEY_UP, keys::SCAN_UP},           {KEY_DOWN, keys::SCAN_DOWN},
+    {KEY_LEFT, keys::SCAN_LEFT},       {KEY_RIGHT, keys::SCAN_RIGHT},
+    {KEY_HOME, keys::SCAN_HOME},       {KEY_A1, keys::SCAN_HOME},
+    {KEY_END, keys::SCAN_END},         {KEY_C1, keys::SCAN_END},
+    {KEY_PPAGE, keys::SCAN_PAGE_UP},   {KEY_A3, keys::SCAN_PAGE_UP},
+    {KEY_NPAGE, keys::SCAN_PAGE_DOWN}, {KEY_C3, keys::SCAN_PAGE_DOWN},
+    {KEY_IC, keys::SCAN_INSERT},       {KEY_DC, keys::SCAN_DELETE},
+    {KEY_F(1), keys::SCAN_F1},         {KEY_F(2), keys::SCAN_F1 + 1},
+    {KEY_F(3), keys::SCAN_F1 + 2},     {KEY_F(4), keys::SCAN_F1 + 3},
+    {KEY_F(5), keys::SCAN_F1 + 4},     {KEY_F(6), keys::SCAN_F1 + 5},
+    {KEY_F(7), keys::SCAN_F1 + 6},     {KEY_F(8), keys::SCAN_F1 + 7},
+    {KEY_F(9), keys::SCAN_F1 + 8},     {KEY_F(10), keys::SCAN_F1 + 9},
+    {KEY_F(11), keys::SCAN_F11},       {KEY_F(12), keys::SCAN_F12},
+};
+
+// The PC scan code of an extended key ncurses decodes; 0 for none.
 std::uint8_t scan_code(wint_t code) {
-    switch (code) {
-        case KEY_UP:
-            return keys::SCAN_UP;
-        case KEY_DOWN:
-            return keys::SCAN_DOWN;
-        case KEY_LEFT:
-            return keys::SCAN_LEFT;
-        case KEY_RIGHT:
-            return keys::SCAN_RIGHT;
-        case KEY_HOME:
-        case KEY_A1:
-            return keys::SCAN_HOME;
-        case KEY_END:
-        case KEY_C1:
-            return keys::SCAN_END;
-        case KEY_PPAGE:
-        case KEY_A3:
-            return keys::SCAN_PAGE_UP;
-        case KEY_NPAGE:
-        case KEY_C3:
-            return keys::SCAN_PAGE_DOWN;
-        case KEY_IC:
-            return keys::SCAN_INSERT;
-        case KEY_DC:
-            return keys::SCAN_DELETE;
-        case KEY_F(11):
-            return keys::SCAN_F11;
-        case KEY_F(12):
-            return keys::SCAN_F12;
-        default:
-            break;
-    }
-    if (code >= static_cast<wint_t>(KEY_F(1)) && code <= static_cast<wint_t>(KEY_F(10))) {
-        return static_cast<std::uint8_t>(keys::SCAN_F1 + (code - static_cast<wint_t>(KEY_F(1))));
+    for (const auto& row : EXTENDED_KEY_CODES) {
+        if (static_cast<wint_t>(row.code) == code) return row.scan_code;
     }
     return 0;
 }
 
 }  // namespace
+
+std::span<const ExtendedKeyCode> extended_key_codes() {
+    return EXTENDED_KEY_CODES;
+}
 
 TerminalKey map_terminal_key(bool is_key_code, wint_t code) {
     if (is_key_code) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cwchar>
+#include <span>
 
 #include "platform/core/key_string.h"
 
@@ -22,5 +24,14 @@ struct TerminalKey {
 // printable ASCII and control characters their code; the cursor block,
 // keypad and F1 to F12 as 0 and their PC scan code.
 TerminalKey map_terminal_key(bool is_key_code, wint_t code);
+
+// The PC's extended keys by the key code ncurses decodes them to; the
+// keypad's corners, where the terminal sends them apart, as the keys they
+// stand for.
+struct ExtendedKeyCode {
+    int code;
+    std::uint8_t scan_code;
+};
+std::span<const ExtendedKeyCode> extended_key_codes();
 
 }  // namespace terminal

@@ -6,65 +6,12 @@ namespace window {
 
 namespace {
 
-std::optional<std::uint8_t> extended_scan_code(SDL_Keycode sym) {
-    switch (sym) {
-        case SDLK_UP:
-            return keys::SCAN_UP;
-        case SDLK_DOWN:
-            return keys::SCAN_DOWN;
-        case SDLK_LEFT:
-            return keys::SCAN_LEFT;
-        case SDLK_RIGHT:
-            return keys::SCAN_RIGHT;
-        case SDLK_HOME:
-            return keys::SCAN_HOME;
-        case SDLK_END:
-            return keys::SCAN_END;
-        case SDLK_PAGEUP:
-            return keys::SCAN_PAGE_UP;
-        case SDLK_PAGEDOWN:
-            return keys::SCAN_PAGE_DOWN;
-        case SDLK_INSERT:
-            return keys::SCAN_INSERT;
-        case SDLK_DELETE:
-            return keys::SCAN_DELETE;
-        case SDLK_F12:
-            return keys::SCAN_F12;
-        default:
-            break;
+template <class Table, class Code>
+std::optional<std::uint8_t> scan_code_in(const Table& table, Code code) {
+    for (const auto& row : table) {
+        if (row.code == code) return row.scan_code;
     }
-    if (sym >= SDLK_F1 && sym <= SDLK_F10)
-        return static_cast<std::uint8_t>(keys::SCAN_F1 + (sym - SDLK_F1));
     return std::nullopt;
-}
-
-// The keypad's navigation keys, which it is while NumLock is off. With
-// NumLock on the same keys type digits, and those arrive as text.
-std::optional<std::uint8_t> keypad_scan_code(SDL_Scancode scancode) {
-    switch (scancode) {
-        case SDL_SCANCODE_KP_8:
-            return keys::SCAN_UP;
-        case SDL_SCANCODE_KP_2:
-            return keys::SCAN_DOWN;
-        case SDL_SCANCODE_KP_4:
-            return keys::SCAN_LEFT;
-        case SDL_SCANCODE_KP_6:
-            return keys::SCAN_RIGHT;
-        case SDL_SCANCODE_KP_7:
-            return keys::SCAN_HOME;
-        case SDL_SCANCODE_KP_1:
-            return keys::SCAN_END;
-        case SDL_SCANCODE_KP_9:
-            return keys::SCAN_PAGE_UP;
-        case SDL_SCANCODE_KP_3:
-            return keys::SCAN_PAGE_DOWN;
-        case SDL_SCANCODE_KP_0:
-            return keys::SCAN_INSERT;
-        case SDL_SCANCODE_KP_PERIOD:
-            return keys::SCAN_DELETE;
-        default:
-            return std::nullopt;
-    }
 }
 
 }  // namespace
@@ -87,10 +34,13 @@ KeyDownMeaning meaning_of_key_down(const SDL_Keysym& key, bool is_repeat) {
     if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
         return {.key = KeyString::ordinary(static_cast<std::uint8_t>(key.sym - SDLK_a + 1))};
     }
-    if (const auto scan = extended_scan_code(key.sym)) return {.key = KeyString::extended(*scan)};
+    if (const auto scan = scan_code_in(EXTENDED_KEY_CODES, key.sym)) {
+        return {.key = KeyString::extended(*scan)};
+    }
     if ((key.mod & KMOD_NUM) == 0) {
-        if (const auto scan = keypad_scan_code(key.scancode))
+        if (const auto scan = scan_code_in(KEYPAD_KEY_CODES, key.scancode)) {
             return {.key = KeyString::extended(*scan)};
+        }
     }
     return {};
 }

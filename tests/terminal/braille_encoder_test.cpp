@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/terminal/terminal_colour.h"
+#include "tests/support/case_name.h"
 
 namespace terminal {
 namespace {
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DotPlace{"dot3", 0, 2, U'\u2804'}, DotPlace{"dot7", 0, 3, U'\u2840'},
                       DotPlace{"dot4", 1, 0, U'\u2808'}, DotPlace{"dot5", 1, 1, U'\u2810'},
                       DotPlace{"dot6", 1, 2, U'\u2820'}, DotPlace{"dot8", 1, 3, U'\u2880'}),
-    [](const auto& instance) { return std::string(instance.param.name); });
+    CaseName{});
 
 // --- Terminal sizes -----------------------------------------------------------
 
@@ -136,10 +137,6 @@ struct TerminalSize {
 
 void PrintTo(const TerminalSize& size, std::ostream* out) {
     *out << size.columns << "x" << size.rows;
-}
-
-std::string size_name(const ::testing::TestParamInfo<TerminalSize>& info) {
-    return info.param.name;
 }
 
 const auto TERMINAL_SIZES = ::testing::Values(
@@ -255,7 +252,7 @@ TEST_P(AtTerminalSize, CellsTakeTheColourOfThePixelsTheyShow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, AtTerminalSize, TERMINAL_SIZES, size_name);
+INSTANTIATE_TEST_SUITE_P(Sizes, AtTerminalSize, TERMINAL_SIZES, CaseName{});
 
 TEST(BrailleEncoderTest, EmptyTerminalGivesNoCells) {
     const BrailleEncoder encoder(0, 24);
@@ -308,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"black_pixels_do_not_vote", {0, 0, 0, 0, 0, 14}, 11},
                       ColourCase{"tie_goes_to_bright_half", {1, 9}, 12},
                       ColourCase{"dark_grey_is_lit", {8}, 8}),
-    [](const auto& instance) { return std::string(instance.param.name); });
+    CaseName{});
 
 TEST(TerminalColourTest, SwapsRedAndBlueOfEveryAttribute) {
     // EGA: black blue green cyan red magenta brown grey, then the bright ones.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "platform/terminal/ncurses_api.h"
+#include "tests/support/case_name.h"
 
 namespace terminal {
 namespace {
@@ -54,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       character("capital_k_is_not_left", 'K', 75), character("small_m", 'm', 109),
                       character("tilde", '~', 126), ignored("nul", false, 0),
                       ignored("e_acute", false, 0xE9), ignored("braille", false, 0x2801)),
-    [](const auto& instance) { return std::string(instance.param.name); });
+    CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     KeyCodes, TerminalKeyMapping,
@@ -75,7 +77,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ignored("f13", true, KEY_F(13)), ignored("f0", true, KEY_F(0)),
                       ignored("keypad_centre", true, KEY_B2), ignored("back_tab", true, KEY_BTAB),
                       ignored("mouse", true, KEY_MOUSE)),
-    [](const auto& instance) { return std::string(instance.param.name); });
+    CaseName{});
+
+// Every row of the terminal's table gives its PC key through the mapping,
+// and the table covers every extended key of the PC.
+TEST(ExtendedKeyTable, CoversEveryPcExtendedKey) {
+    std::set<std::uint8_t> mapped;
+    for (const auto& row : extended_key_codes()) {
+        const TerminalKey key = map_terminal_key(true, static_cast<wint_t>(row.code));
+        EXPECT_EQ(key.kind, TerminalKey::Kind::keystroke) << row.code;
+        EXPECT_EQ(key.key, KeyString::extended(row.scan_code)) << row.code;
+        mapped.insert(row.scan_code);
+    }
+    for (const auto& pc : keys::EXTENDED_KEYS) EXPECT_EQ(mapped.count(pc.scan_code), 1u) << pc.name;
+    EXPECT_EQ(mapped.size(), std::size(keys::EXTENDED_KEYS));
+}
 
 }  // namespace
 }  // namespace terminal

@@ -4,6 +4,9 @@
 #include <poll.h>
 
 #include <csignal>
+#include <iterator>
+
+#include "tests/support/case_name.h"
 
 namespace terminal {
 namespace {
@@ -35,42 +38,67 @@ void (*handler_of(int signal_number))(int) {
     return current.sa_handler;
 }
 
-class EndingSignal : public ::testing::TestWithParam<int> {};
+// Each test starts from the dispositions a shell gives a foreground job, so
+// that it means the same under nohup or as a background job of a script,
+// which start the test with SIGHUP or SIGINT ignored.
+class TerminalSignalsTest : public ::testing::Test {
+  protected:
+    static constexpr int CONCERNED[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
+    void SetUp() override {
+        for (std::size_t i = 0; i < std::size(CONCERNED); ++i) {
+            struct sigaction default_action {};
+            default_action.sa_handler = SIG_DFL;
+            sigemptyset(&default_action.sa_mask);
+            sigaction(CONCERNED[i], &default_action, &inherited_[i]);
+        }
+    }
+    void TearDown() override {
+        for (std::size_t i = 0; i < std::size(CONCERNED); ++i) {
+            sigaction(CONCERNED[i], &inherited_[i], nullptr);
+        }
+    }
+
+  private:
+    struct sigaction inherited_[std::size(CONCERNED)]{};
+};
+
+struct SignalCase {
+    const char* name;
+    int signal_number;
+};
+
+class EndingSignal : public TerminalSignalsTest,
+                     public ::testing::WithParamInterface<SignalCase> {};
 
 // The signal ends nothing by itself: it is recorded, with the loop woken, for
 // the loop to restore the terminal and end with 128 + its number.
 TEST_P(EndingSignal, IsRecordedAndWakesTheLoop) {
+    const int signal_number = GetParam().signal_number;
     TerminalSignals signals;
     EXPECT_EQ(signals.ending_signal(), 0);
     EXPECT_FALSE(readable(signals.wake_fd()));
-    std::raise(GetParam());
-    EXPECT_EQ(signals.ending_signal(), GetParam());
+    std::raise(signal_number);
+    EXPECT_EQ(signals.ending_signal(), signal_number);
     EXPECT_TRUE(readable(signals.wake_fd()));
     signals.clear_wake();
     EXPECT_FALSE(readable(signals.wake_fd()));
-    EXPECT_EQ(signals.ending_signal(), GetParam()) << "an ending signal stays recorded";
+    EXPECT_EQ(signals.ending_signal(), signal_number) << "an ending signal stays recorded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& instance) {
-                             switch (instance.param) {
-                                 case SIGINT:
-                                     return "interrupt";
-                                 case SIGTERM:
-                                     return "terminate";
-                                 default:
-                                     return "hang_up";
-                             }
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(SignalCase{"interrupt", SIGINT},
+                                           SignalCase{"terminate", SIGTERM},
+                                           SignalCase{"hang_up", SIGHUP}),
+                         CaseName{});
 
-TEST(TerminalSignalsTest, FirstEndingSignalWins) {
+TEST_F(TerminalSignalsTest, FirstEndingSignalWins) {
     TerminalSignals signals;
     std::raise(SIGTERM);
     std::raise(SIGINT);
     EXPECT_EQ(signals.ending_signal(), SIGTERM);
 }
 
-TEST(TerminalSignalsTest, SuspendAndResizeAreTakenOncePerSignal) {
+TEST_F(TerminalSignalsTest, SuspendAndResizeAreTakenOncePerSignal) {
     TerminalSignals signals;
     EXPECT_FALSE(signals.take_suspend());
     EXPECT_FALSE(signals.take_resize());
@@ -85,7 +113,7 @@ TEST(TerminalSignalsTest, SuspendAndResizeAreTakenOncePerSignal) {
 }
 
 // A job started with SIGHUP ignored (nohup) must not end on a hang-up.
-TEST(TerminalSignalsTest, SignalIgnoredAtStartStaysIgnored) {
+TEST_F(TerminalSignalsTest, SignalIgnoredAtStartStaysIgnored) {
     const SignalDisposition ignored(SIGHUP, SIG_IGN);
     TerminalSignals signals;
     EXPECT_EQ(handler_of(SIGHUP), SIG_IGN);
@@ -93,7 +121,7 @@ TEST(TerminalSignalsTest, SignalIgnoredAtStartStaysIgnored) {
     EXPECT_EQ(signals.ending_signal(), 0);
 }
 
-TEST(TerminalSignalsTest, PreviousHandlersComeBack) {
+TEST_F(TerminalSignalsTest, PreviousHandlersComeBack) {
     const SignalDisposition ignored(SIGTERM, SIG_IGN);
     const auto interrupt_before = handler_of(SIGINT);
     {
@@ -105,7 +133,7 @@ TEST(TerminalSignalsTest, PreviousHandlersComeBack) {
 }
 
 // Each instance starts with nothing recorded, whatever an earlier one saw.
-TEST(TerminalSignalsTest, NewInstanceStartsClean) {
+TEST_F(TerminalSignalsTest, NewInstanceStartsClean) {
     {
         TerminalSignals earlier;
         std::raise(SIGINT);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+
+#include "tests/support/case_name.h"
 
 namespace window {
 namespace {
@@ -86,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"CtrlAlone", key(SDLK_RCTRL, KMOD_RCTRL), std::nullopt},
         KeyDownCase{"CtrlBreak", key(SDLK_PAUSE, KMOD_LCTRL), std::nullopt},
         KeyDownCase{"CapsLock", key(SDLK_CAPSLOCK), std::nullopt}),
-    [](const testing::TestParamInfo<KeyDownCase>& row) { return std::string(row.param.name); });
+    CaseName{});
 
 TEST(HostKeys, AltEnterAndF11ToggleFullscreenAndNeverReachTheProgram) {
     for (const auto& keysym :
@@ -133,6 +136,29 @@ TEST(TextInput, OtherCharactersGiveNothingAndDoNotBreakTheRest) {
     EXPECT_EQ(typed[2], KeyString::ordinary('c'));
     EXPECT_EQ(typed[3], KeyString::ordinary('d'));
     EXPECT_TRUE(keys_of_text("").empty());
+}
+
+// Every row of the window's tables gives its PC key through the mapping, and
+// together the tables cover every extended key of the PC but F11, which is the
+// window's own fullscreen key.
+TEST(ExtendedKeyTables, CoverEveryPcExtendedKeyButTheFullscreenKey) {
+    std::set<std::uint8_t> mapped;
+    for (const auto& row : EXTENDED_KEY_CODES) {
+        const auto meaning = meaning_of_key_down(key(row.code), false);
+        EXPECT_EQ(meaning.key, KeyString::extended(row.scan_code)) << SDL_GetKeyName(row.code);
+        mapped.insert(row.scan_code);
+    }
+    std::set<std::uint8_t> keypad;
+    for (const auto& row : KEYPAD_KEY_CODES) {
+        const auto meaning = meaning_of_key_down(key(SDLK_UNKNOWN, KMOD_NONE, row.code), false);
+        EXPECT_EQ(meaning.key, KeyString::extended(row.scan_code)) << row.code;
+        keypad.insert(row.scan_code);
+    }
+    for (const auto& pc : keys::EXTENDED_KEYS) {
+        EXPECT_EQ(mapped.count(pc.scan_code), pc.scan_code == keys::SCAN_F11 ? 0u : 1u) << pc.name;
+    }
+    EXPECT_EQ(mapped.size(), std::size(EXTENDED_KEY_CODES)) << "two keys give the same code";
+    EXPECT_EQ(keypad.size(), std::size(KEYPAD_KEY_CODES)) << "two keypad keys give the same code";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/picture.h"
+#include "tests/support/case_name.h"
 
 namespace window {
 namespace {
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputSize{"HugeCapped", 100000, 100000, 16384},
                     OutputSize{"HugeUnbounded", 2000000000, 1500000000, 0},
                     OutputSize{"TinyTextureBound", 4000, 3000, 256}),
-    [](const testing::TestParamInfo<OutputSize>& row) { return std::string(row.param.name); });
+    CaseName{});
 
 TEST(PictureLayout, OpeningWindowIsFilledAtThreeAcrossAndFourDown) {
     // 960x720 is 3 x 3.6 times the page: rows go to 4 by nearest-neighbour,

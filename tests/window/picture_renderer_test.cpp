@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_name.h"
+
 namespace window {
 namespace {
 
@@ -130,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OutputSize{"Opening", 960, 720}, OutputSize{"PictureSize", 320, 240},
                     OutputSize{"WideBars", 1000, 500}, OutputSize{"TallBars", 700, 1000},
                     OutputSize{"OddSize", 1283, 911}, OutputSize{"LargeFullscreen", 2560, 1440}),
-    [](const testing::TestParamInfo<OutputSize>& row) { return std::string(row.param.name); });
+    CaseName{});
 
 // Lit rows (every third row of the page) at the opening size, where a page
 // row is 3.6 output rows: each must carry the same amount of light, and
