@@ -33,12 +33,12 @@ struct Plot {
 };
 // A whole-page change of the visual page, as the screen got it.
 struct PageShown {
-    std::uint64_t digest;
+    std::uint64_t digest;  // 0 when the log keeps no digests
     friend bool operator==(const PageShown&, const PageShown&) = default;
 };
 // Pixels plotted onto the visual page, shown without waiting for a refresh.
 struct PixelsShown {
-    std::uint64_t digest;
+    std::uint64_t digest;  // 0 when the log keeps no digests
 };
 struct Poll {
     KeyString key;
@@ -58,6 +58,10 @@ class EventLog {
     // Whether to keep the log (off for benchmarks).
     void set_recording(bool on) { recording_ = on; }
     bool recording() const { return recording_; }
+    // Whether pages shown carry a digest of their picture (the dearest part
+    // of the log: a digest reads the whole page).
+    void set_digesting(bool on) { digesting_ = on; }
+    bool digesting() const { return recording_ && digesting_; }
 
     const std::vector<Event>& events() const { return events_; }
 
@@ -77,6 +81,7 @@ class EventLog {
   private:
     std::vector<Event> events_;
     bool recording_ = true;
+    bool digesting_ = true;
 };
 
 template <class Kind>

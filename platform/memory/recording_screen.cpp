@@ -15,12 +15,12 @@ RecordingScreen::~RecordingScreen() {
 
 void RecordingScreen::present_page(const Page& page) {
     ++pages_presented_;
-    if (log_.recording()) log_.record(PageShown{page_digest(page)});
+    if (log_.recording()) log_.record(PageShown{log_.digesting() ? page_digest(page) : 0});
 }
 
 void RecordingScreen::refresh_pixels(const Page& page) {
     ++pixel_refreshes_;
-    if (log_.recording()) log_.record(PixelsShown{page_digest(page)});
+    if (log_.recording()) log_.record(PixelsShown{log_.digesting() ? page_digest(page) : 0});
 }
 
 void RecordingScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) {
