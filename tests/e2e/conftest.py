@@ -358,7 +358,9 @@ class XSession:
                 window=target, client_type=connection.intern_atom("WM_PROTOCOLS"),
                 data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
             target.send_event(message, event_mask=X.NoEventMask)
-            connection.flush()
+            # A round trip, as XCloseDisplay makes: closing straight after a
+            # flush lost the event about one time in ten.
+            connection.sync()
         finally:
             connection.close()
 
