@@ -7,7 +7,8 @@ packages=(
   cmake make g++ pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libncurses-dev
-  xvfb xdotool imagemagick x11-utils openbox tmux python3
+  xvfb xdotool imagemagick x11-utils openbox tmux
+  python3 python3-pytest python3-xlib
 )
 
 missing=()

@@ -1,0 +1,225 @@
+"""The real program in a tmux pane, with no X display. Every way out must
+leave the pane as it was: the main screen back, the cursor visible, keypad
+mode off and the line settings (`stty -g`) unchanged."""
+
+import os
+import shlex
+import signal
+import subprocess
+import time
+
+import pytest
+
+from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, braille_cells,
+                     exit_after_signal, wait_until, without_display)
+
+
+def still_drawing_input(seconds):
+    """Redirected input that feeds the drawing, then holds the picture still
+    for `seconds`, then ends."""
+    return (f"{{ head -c {DRAWING_BYTES} /dev/zero | tr '\\0' {FILLER.decode()}; "
+            f"sleep {seconds}; }}")
+
+
+def assert_restored(pane, status, expected_status):
+    assert status == expected_status, f"exit status {status}, expected {expected_status}"
+    wait_until("the line settings after the run", lambda: pane.read("after"))
+    assert pane.read("before") == pane.read("after"), \
+        f"line settings changed:\n{pane.read('before')}\n{pane.read('after')}"
+    for flag, expected in (("alternate_on", "0"), ("cursor_flag", "1"),
+                           ("keypad_cursor_flag", "0")):
+        assert pane.flag(flag) == expected, \
+            f"after the run {flag} is {pane.flag(flag)}, expected {expected}"
+    # The program cleared the main screen at start, as the text mode does;
+    # its picture must be gone with the alternate screen.
+    assert not braille_cells(pane.lines()), "the picture is still on the pane after the run"
+
+
+def press_until_ended(pane, key, timeout=20.0):
+    """Some keys act only when a particular poll of a frame takes them, so
+    press again until the program has ended."""
+    deadline = time.monotonic() + timeout
+    while pane.read("status") is None:
+        assert time.monotonic() <= deadline, f"{key} did not end the program"
+        pane.keys(key)
+        time.sleep(0.15)
+
+
+# Keys and the end of input ------------------------------------------------------
+
+def test_enter_then_escape(pane):
+    pane.run_spindles()
+    pane.wait_for_braille()
+    pane.keys("Enter")  # ends the drawing; playback shows the pages drawn
+    time.sleep(0.5)
+    assert pane.read("status") is None, "Enter during the drawing ended the program"
+    pane.wait_for_braille(timeout=5)
+    press_until_ended(pane, "Escape")
+    assert_restored(pane, pane.status(), EXIT_OK)
+
+
+def test_enter_then_enter(pane):
+    # The first Enter early in the drawing, before its dots.
+    pane.run_spindles()
+    pane.wait_for_full_screen()
+    pane.keys("Enter")
+    time.sleep(0.3)
+    press_until_ended(pane, "Enter")
+    assert_restored(pane, pane.status(), EXIT_OK)
+
+
+def test_end_of_piped_input(pane):
+    pane.run_spindles(input_source=still_drawing_input(2))
+    pane.wait_for_braille()
+    assert_restored(pane, pane.status(), EXIT_OK)
+
+
+# Signals ------------------------------------------------------------------------
+
+NO_INPUT_YET = "exec sleep 60"
+
+
+@pytest.mark.parametrize("number, key, input_source", [
+    pytest.param(signal.SIGTERM, None, None, id="sigterm"),
+    pytest.param(signal.SIGHUP, None, None, id="sighup"),
+    pytest.param(signal.SIGINT, "C-c", None, id="ctrl_c"),
+    pytest.param(signal.SIGTERM, None, NO_INPUT_YET, id="sigterm_while_waiting_for_input"),
+    pytest.param(signal.SIGINT, "C-c", NO_INPUT_YET, id="ctrl_c_while_waiting_for_input"),
+])
+def test_signal_restores(pane, number, key, input_source):
+    pane.run_spindles(input_source=input_source)
+    pane.wait_for_full_screen()
+    time.sleep(0.3)
+    if key:
+        pane.keys(key)
+    else:
+        os.kill(pane.pid(), number)
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number))
+
+
+# Terminals ----------------------------------------------------------------------
+
+@pytest.mark.parametrize("term", [
+    pytest.param("no-such-terminal", id="unknown_term"),
+    pytest.param("dumb", id="dumb"),
+])
+def test_unusable_terminal_takes_the_fatal_path(pane, term):
+    # The fatal path, on the main screen; a key, then status 1.
+    pane.run_spindles(extra_env=f"TERM={term}")
+    wait_until("the fatal message",
+               lambda: any(FATAL_LINES[1] in line for line in pane.lines()))
+    assert any(FATAL_LINES[0] in line for line in pane.lines()), \
+        f"no {FATAL_LINES[0]!r} on the pane"
+    pane.keys("x")
+    assert_restored(pane, pane.status(), EXIT_FATAL)
+
+
+@pytest.mark.parametrize("extra_env", [
+    pytest.param("LC_ALL=C LANG=C", id="c_locale"),
+    # The Linux console's terminal description has no alternate screen: the
+    # picture is drawn on the main screen and cleared away at the end.
+    pytest.param("TERM=linux", id="no_alternate_screen"),
+])
+def test_braille_shows_and_ctrl_c_restores(pane, extra_env):
+    pane.run_spindles(extra_env=extra_env)
+    pane.wait_for_braille()
+    pane.keys("C-c")
+    assert_restored(pane, pane.status(), exit_after_signal(signal.SIGINT))
+
+
+@pytest.mark.parametrize("term, sequences", [
+    # Light blue on a terminal of eight colours: blue, bold for bright.
+    pytest.param("screen", ["\x1b[1m", "\x1b[34m"], id="eight_colours"),
+    pytest.param("tmux-256color", ["\x1b[94m"], id="sixteen_colours"),
+])
+def test_dots_are_light_blue(open_pane, term, sequences):
+    pane = open_pane(term=term)
+    pane.run_spindles()
+    pane.wait_for_braille()
+    coloured = pane.coloured()
+    for sequence in sequences:
+        assert sequence in coloured, f"no {sequence!r} in {coloured[:300]!r}"
+    pane.keys("C-c")
+    assert_restored(pane, pane.status(), exit_after_signal(signal.SIGINT))
+
+
+# Redrawing ----------------------------------------------------------------------
+
+def test_resize_redraws(pane):
+    pane.run_spindles(input_source=still_drawing_input(60))
+    # Once the picture is still, only a redraw can change it.
+    before = pane.wait_for_still_picture()
+    pane.resize(160, 48)
+
+    # At 80 x 24 the 4:3 picture is 64 x 24 cells from column 8; at 160 x 48
+    # it is 128 x 48 from column 16: every dot lands twice as far out.
+    def expected_place(row, column):
+        return 2 * row, 16 + 2 * (column - 8)
+
+    def edges(cells):
+        return [(edge(r for r, _ in cells), edge(c for _, c in cells)) for edge in (min, max)]
+    expected = [expected_place(row, column) for row, column in edges(before)]
+
+    def redrawn():
+        cells = braille_cells(pane.lines())
+        time.sleep(0.3)
+        if not cells or braille_cells(pane.lines()) != cells:
+            return None
+        close = all(abs(got[0] - want[0]) <= 2 and abs(got[1] - want[1]) <= 2
+                    for got, want in zip(edges(cells), expected))
+        return cells if close else None
+    wait_until(f"the picture at the new size, its edges near {expected}", redrawn, timeout=10)
+    pane.resize(80, 24)
+    wait_until("the picture at the first size again",
+               lambda: braille_cells(pane.lines()) == before, timeout=10)
+    os.kill(pane.pid(), signal.SIGTERM)
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGTERM))
+
+
+def test_suspend_and_resume(pane):
+    pane.start("bash --norc --noprofile -i")
+    wait_until("the prompt",
+               lambda: any(line.rstrip().endswith(("$", "#")) for line in pane.lines()))
+    pane.keys("stty -g > before", "Enter")
+    wait_until("the line settings", lambda: pane.read("before"))
+    # Both ends of the pipeline note their pid, to be ended one by one: a
+    # Ctrl+C would end the input too, and its end could win over the signal.
+    feeder = (f"{{ echo $BASHPID > feeder; head -c {DRAWING_BYTES} /dev/zero | "
+              f"tr '\\0' {FILLER.decode()}; exec sleep 120; }}")
+    program = ("bash -c "
+               + shlex.quote("echo $$ > pid; exec env -u DISPLAY " + shlex.quote(pane.spindles)))
+    pane.keys(f"{feeder} | {program}", "Enter")
+    picture = pane.wait_for_still_picture()
+
+    pane.keys("C-z")
+    wait_until("the job to stop", lambda: any("Stopped" in line for line in pane.lines()))
+    assert pane.flag("alternate_on") == "0" and pane.flag("cursor_flag") == "1", \
+        "while stopped the terminal is still in full screen"
+    pane.keys("stty -g > stopped", "Enter")
+    wait_until("the line settings while stopped", lambda: pane.read("stopped"))
+    assert pane.read("stopped") == pane.read("before"), \
+        "line settings while stopped differ from those before"
+
+    pane.keys("fg", "Enter")
+    pane.wait_for_full_screen()
+    wait_until("the picture redrawn", lambda: braille_cells(pane.lines()) == picture, timeout=10)
+
+    pid = pane.pid()
+    os.kill(pid, signal.SIGTERM)
+    wait_until("the program to end", lambda: not os.path.exists(f"/proc/{pid}"))
+    os.kill(int(pane.read("feeder")), signal.SIGTERM)
+    wait_until("the prompt after the run", lambda: pane.flag("alternate_on") == "0")
+    pane.keys("echo $? > status; stty -g > after", "Enter")
+    assert_restored(pane, pane.status(), exit_after_signal(signal.SIGTERM))
+
+
+# No terminal ----------------------------------------------------------------------
+
+def test_stdout_not_a_terminal(spindles):
+    result = subprocess.run([spindles], stdin=subprocess.DEVNULL, capture_output=True,
+                            env=without_display(os.environ), timeout=20)
+    assert result.returncode == EXIT_FATAL, \
+        f"exit status {result.returncode}, expected {EXIT_FATAL}"
+    assert not result.stdout, \
+        f"wrote to a standard output that is no terminal: {result.stdout[:80]!r}"
+    assert FATAL_LINES[0].encode() in result.stderr, f"no fatal message: {result.stderr!r}"
