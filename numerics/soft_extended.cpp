@@ -134,6 +134,23 @@ int compare(SoftExtended x, SoftExtended y) {
     return a.negative ? -magnitude : magnitude;
 }
 
+// floor(sqrt(n)), a bit at a time.
+std::uint64_t integer_sqrt(std::uint64_t n) {
+    std::uint64_t root = 0;
+    std::uint64_t bit = std::uint64_t{1} << 62;
+    while (bit > n) bit >>= 2;
+    while (bit != 0) {
+        if (n >= root + bit) {
+            n -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+        bit >>= 2;
+    }
+    return root;
+}
+
 SoftExtended add(SoftExtended x, SoftExtended y, bool negate_y) {
     Unpacked a = extended::detail::unpack(bits_of(x));
     Unpacked b = extended::detail::unpack(bits_of(y));
@@ -326,31 +343,28 @@ SoftExtended sqrt(SoftExtended x) {
     }
     if (a.negative) return of_bits(DEFAULT_NAN);
 
-    // The radicand N = significand * 2^k, with k making the exponent left
-    // over even and N 131 or 132 bits long, so that its root has 66 bits: 64
-    // for the result, one to round on, and the remainder for the rest.
-    const int k = (a.exponent % 2 == 0) ? 67 : 68;
-    U128 root{}, remainder{};
-    for (int pair = 65; pair >= 0; --pair) {
-        const int low_bit = 2 * pair - k;  // bit of the significand at N's bit 2*pair
-        std::uint64_t digits = 0;
-        if (low_bit >= 0) {
-            digits = (a.significand >> low_bit) & 3;
-        } else if (low_bit == -1) {
-            digits = (a.significand & 1) << 1;
-        }
-        remainder = shift_left(remainder, 2);
-        remainder.lo |= digits;
-        const U128 trial = U128{shift_left(root, 2).hi, shift_left(root, 2).lo | 1};
-        root = shift_left(root, 1);
-        if (!(remainder < trial)) {
-            remainder = remainder - trial;
-            root.lo |= 1;
-        }
+    // The radicand N = significand * 2^64 or 2^63, whichever leaves an even
+    // exponent, so that its root q = floor(sqrt(N)) has exactly 64 bits. With
+    // R = N - q^2, the root lies at or above q + 1/2 exactly when R > q (it is
+    // never exactly there), and is exact when R = 0.
+    const bool odd = (a.exponent % 2) != 0;
+    const U128 n = odd ? U128{a.significand, 0} : U128{a.significand >> 1, a.significand << 63};
+    const std::int32_t exponent = odd ? (a.exponent - 1) / 2 : a.exponent / 2;
+    // Newton's iteration from above: start past the root (the top word's
+    // root plus one, times 2^32) and stop once it no longer falls.
+    const std::uint64_t top_root = integer_sqrt(n.hi);
+    std::uint64_t q = top_root >= 0xffffffffu ? ~std::uint64_t{0} : (top_root + 1) << 32;
+    for (;;) {
+        std::uint64_t unused = 0;
+        const std::uint64_t quotient = extended::detail::divide(n.hi, n.lo, q, unused);
+        const std::uint64_t next = (q >> 1) + (quotient >> 1) + (q & quotient & 1);
+        if (next >= q) break;
+        q = next;
     }
-    const std::int32_t exponent = 65 + (a.exponent - 63 - k) / 2;
-    return of_bits(extended::detail::round_to_extended(false, exponent, shift_left(root, 62),
-                                                       !is_zero(remainder)));
+    const U128 remainder = n - extended::detail::multiply(q, q);
+    const bool above_half = U128{0, q} < remainder;
+    const U128 mantissa{q, above_half ? INTEGER_BIT | 1 : (is_zero(remainder) ? 0 : 1)};
+    return of_bits(extended::detail::round_to_extended(false, exponent, mantissa, false));
 }
 
 SoftExtended rint(SoftExtended x) {
