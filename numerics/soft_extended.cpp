@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 using extended::detail::DEFAULT_NAN;
@@ -18,6 +19,15 @@ using extended::detail::U128;
 using extended::detail::Unpacked;
 
 namespace {
+
+// std::bit_cast, which not every standard library for WebAssembly has yet.
+template <class To, class From>
+To same_bits(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 ExtendedBits bits_of(SoftExtended e) { return {e.sign_exponent(), e.significand()}; }
 
@@ -197,7 +207,7 @@ SoftExtended add(SoftExtended x, SoftExtended y, bool negate_y) {
 }  // namespace
 
 SoftExtended::SoftExtended(float value) {
-    const std::uint32_t b = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t b = same_bits<std::uint32_t>(value);
     const bool negative = (b >> 31) != 0;
     const int biased = static_cast<int>((b >> 23) & 0xff);
     const std::uint64_t fraction = b & 0x7fffff;
@@ -219,7 +229,7 @@ SoftExtended::SoftExtended(float value) {
 }
 
 SoftExtended::SoftExtended(double value) {
-    const std::uint64_t b = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t b = same_bits<std::uint64_t>(value);
     const bool negative = (b >> 63) != 0;
     const int biased = static_cast<int>((b >> 52) & 0x7ff);
     const std::uint64_t fraction = b & ((std::uint64_t{1} << 52) - 1);
@@ -259,9 +269,9 @@ bool SoftExtended::is_finite() const {
 }
 
 SoftExtended::operator float() const {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(to_ieee_bits<23, 8>(*this)));
+    return same_bits<float>(static_cast<std::uint32_t>(to_ieee_bits<23, 8>(*this)));
 }
-SoftExtended::operator double() const { return std::bit_cast<double>(to_ieee_bits<52, 11>(*this)); }
+SoftExtended::operator double() const { return same_bits<double>(to_ieee_bits<52, 11>(*this)); }
 SoftExtended::operator long long() const { return truncate_to_integer<64>(*this); }
 SoftExtended::operator int() const { return static_cast<int>(truncate_to_integer<32>(*this)); }
 
