@@ -28,7 +28,8 @@ const std::array<T, COUNT>& operands(unsigned seed, double low = 1.0 / 64, doubl
         std::uniform_real_distribution<double> magnitude(std::log2(low), std::log2(high));
         for (T& v : values[seed]) {
             const double d = std::exp2(magnitude(engine)) * ((engine() & 1) ? 1 : -1);
-            v = static_cast<T>(d) * static_cast<T>(1.0 + 0x1p-40 * static_cast<double>(engine() >> 40));
+            v = static_cast<T>(d) *
+                static_cast<T>(1.0 + 0x1p-40 * static_cast<double>(engine() >> 40));
         }
         made[seed] = true;
     }
@@ -61,24 +62,60 @@ void unary(benchmark::State& state, F f, unsigned seed = 2) {
 using Soft = SoftExtended;
 using Hard = long double;
 
-void BM_SoftAdd(benchmark::State& s) { binary<Soft>(s, [](Soft a, Soft b) { return a + b; }); }
-void BM_HardAdd(benchmark::State& s) { binary<Hard>(s, [](Hard a, Hard b) { return a + b; }); }
-void BM_SoftSubtract(benchmark::State& s) { binary<Soft>(s, [](Soft a, Soft b) { return a - b; }); }
-void BM_HardSubtract(benchmark::State& s) { binary<Hard>(s, [](Hard a, Hard b) { return a - b; }); }
-void BM_SoftMultiply(benchmark::State& s) { binary<Soft>(s, [](Soft a, Soft b) { return a * b; }); }
-void BM_HardMultiply(benchmark::State& s) { binary<Hard>(s, [](Hard a, Hard b) { return a * b; }); }
-void BM_SoftDivide(benchmark::State& s) { binary<Soft>(s, [](Soft a, Soft b) { return a / b; }); }
-void BM_HardDivide(benchmark::State& s) { binary<Hard>(s, [](Hard a, Hard b) { return a / b; }); }
-void BM_SoftLess(benchmark::State& s) { binary<Soft>(s, [](Soft a, Soft b) { return a < b ? a : b; }); }
-void BM_HardLess(benchmark::State& s) { binary<Hard>(s, [](Hard a, Hard b) { return a < b ? a : b; }); }
-void BM_SoftSqrt(benchmark::State& s) { unary<Soft>(s, [](Soft a) { return extended::sqrt(extended::fabs(a)); }); }
-void BM_HardSqrt(benchmark::State& s) { unary<Hard>(s, [](Hard a) { return extended::sqrt(extended::fabs(a)); }); }
-void BM_SoftRint(benchmark::State& s) { unary<Soft>(s, [](Soft a) { return extended::rint(a); }); }
-void BM_HardRint(benchmark::State& s) { unary<Hard>(s, [](Hard a) { return extended::rint(a); }); }
-void BM_SoftToFloat(benchmark::State& s) { unary<Soft>(s, [](Soft a) { return static_cast<float>(a); }); }
-void BM_HardToFloat(benchmark::State& s) { unary<Hard>(s, [](Hard a) { return static_cast<float>(a); }); }
-void BM_SoftToInt(benchmark::State& s) { unary<Soft>(s, [](Soft a) { return static_cast<int>(a); }); }
-void BM_HardToInt(benchmark::State& s) { unary<Hard>(s, [](Hard a) { return static_cast<int>(a); }); }
+void BM_SoftAdd(benchmark::State& s) {
+    binary<Soft>(s, [](Soft a, Soft b) { return a + b; });
+}
+void BM_HardAdd(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a + b; });
+}
+void BM_SoftSubtract(benchmark::State& s) {
+    binary<Soft>(s, [](Soft a, Soft b) { return a - b; });
+}
+void BM_HardSubtract(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a - b; });
+}
+void BM_SoftMultiply(benchmark::State& s) {
+    binary<Soft>(s, [](Soft a, Soft b) { return a * b; });
+}
+void BM_HardMultiply(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a * b; });
+}
+void BM_SoftDivide(benchmark::State& s) {
+    binary<Soft>(s, [](Soft a, Soft b) { return a / b; });
+}
+void BM_HardDivide(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a / b; });
+}
+void BM_SoftLess(benchmark::State& s) {
+    binary<Soft>(s, [](Soft a, Soft b) { return a < b ? a : b; });
+}
+void BM_HardLess(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a < b ? a : b; });
+}
+void BM_SoftSqrt(benchmark::State& s) {
+    unary<Soft>(s, [](Soft a) { return extended::sqrt(extended::fabs(a)); });
+}
+void BM_HardSqrt(benchmark::State& s) {
+    unary<Hard>(s, [](Hard a) { return extended::sqrt(extended::fabs(a)); });
+}
+void BM_SoftRint(benchmark::State& s) {
+    unary<Soft>(s, [](Soft a) { return extended::rint(a); });
+}
+void BM_HardRint(benchmark::State& s) {
+    unary<Hard>(s, [](Hard a) { return extended::rint(a); });
+}
+void BM_SoftToFloat(benchmark::State& s) {
+    unary<Soft>(s, [](Soft a) { return static_cast<float>(a); });
+}
+void BM_HardToFloat(benchmark::State& s) {
+    unary<Hard>(s, [](Hard a) { return static_cast<float>(a); });
+}
+void BM_SoftToInt(benchmark::State& s) {
+    unary<Soft>(s, [](Soft a) { return static_cast<int>(a); });
+}
+void BM_HardToInt(benchmark::State& s) {
+    unary<Hard>(s, [](Hard a) { return static_cast<int>(a); });
+}
 void BM_SoftFromFloat(benchmark::State& s) {
     unary<Hard>(s, [](Hard a) { return SoftExtended(static_cast<float>(a)); });
 }
@@ -91,15 +128,31 @@ template <class T, class F>
 void trigonometric(benchmark::State& s, F f) {
     unary<T>(s, f, 3);
 }
-void BM_SoftSin(benchmark::State& s) { trigonometric<Soft>(s, [](Soft a) { return extended::sin(a / 128); }); }
-void BM_HardSin(benchmark::State& s) { trigonometric<Hard>(s, [](Hard a) { return extended::sin(a / 128); }); }
-void BM_SoftCos(benchmark::State& s) { trigonometric<Soft>(s, [](Soft a) { return extended::cos(a / 128); }); }
-void BM_HardCos(benchmark::State& s) { trigonometric<Hard>(s, [](Hard a) { return extended::cos(a / 128); }); }
-void BM_SoftAtan(benchmark::State& s) { binary<Soft>(s, [](Soft a, Soft b) { return extended::atan(a / b); }); }
-void BM_HardAtan(benchmark::State& s) { binary<Hard>(s, [](Hard a, Hard b) { return extended::atan(a / b); }); }
+void BM_SoftSin(benchmark::State& s) {
+    trigonometric<Soft>(s, [](Soft a) { return extended::sin(a / 128); });
+}
+void BM_HardSin(benchmark::State& s) {
+    trigonometric<Hard>(s, [](Hard a) { return extended::sin(a / 128); });
+}
+void BM_SoftCos(benchmark::State& s) {
+    trigonometric<Soft>(s, [](Soft a) { return extended::cos(a / 128); });
+}
+void BM_HardCos(benchmark::State& s) {
+    trigonometric<Hard>(s, [](Hard a) { return extended::cos(a / 128); });
+}
+void BM_SoftAtan(benchmark::State& s) {
+    binary<Soft>(s, [](Soft a, Soft b) { return extended::atan(a / b); });
+}
+void BM_HardAtan(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return extended::atan(a / b); });
+}
 // The C library's, for scale (not used by the program: their bits differ).
-void BM_LibrarySinl(benchmark::State& s) { trigonometric<Hard>(s, [](Hard a) { return sinl(a / 128); }); }
-void BM_LibraryAtanl(benchmark::State& s) { binary<Hard>(s, [](Hard a, Hard b) { return atanl(a / b); }); }
+void BM_LibrarySinl(benchmark::State& s) {
+    trigonometric<Hard>(s, [](Hard a) { return sinl(a / 128); });
+}
+void BM_LibraryAtanl(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return atanl(a / b); });
+}
 // A huge argument: the reduction's widest window of 2/pi.
 void BM_HardSinHuge(benchmark::State& s) {
     unary<Hard>(s, [](Hard a) { return extended::sin(a * 0x1p16000L); });

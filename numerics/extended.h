@@ -9,12 +9,12 @@
 // the same bits. sin, cos and atan are this library's own on both, never the
 // C library's, so they agree too.
 
-#include "numerics/extended_math.h"
-#include "numerics/soft_extended.h"
-
 #include <cfloat>
 #include <cmath>
 #include <limits>
+
+#include "numerics/extended_math.h"
+#include "numerics/soft_extended.h"
 
 #if LDBL_MANT_DIG == 64 && !defined(SPINDLES_SOFT_EXTENDED)
 using Extended = long double;
@@ -34,18 +34,38 @@ namespace extended {
 
 // Exact conversions into Extended, for writing them without a narrowing
 // brace or a conversion warning.
-inline Extended from(float x) { return static_cast<Extended>(x); }
-inline Extended from(double x) { return static_cast<Extended>(x); }
-inline Extended from(int x) { return static_cast<Extended>(x); }
-inline Extended from(long long x) { return static_cast<Extended>(x); }
+inline Extended from(float x) {
+    return static_cast<Extended>(x);
+}
+inline Extended from(double x) {
+    return static_cast<Extended>(x);
+}
+inline Extended from(int x) {
+    return static_cast<Extended>(x);
+}
+inline Extended from(long long x) {
+    return static_cast<Extended>(x);
+}
 
 // Exact (fabs, rint) or correctly rounded (sqrt) on both types; x87 gives the
 // same for long double.
-inline long double sqrt(long double x) { return std::sqrt(x); }
-inline long double fabs(long double x) { return std::fabs(x); }
-inline long double rint(long double x) { return std::rint(x); }
-inline SoftExtended sqrt(SoftExtended x) { return ::sqrt(x); }
-inline SoftExtended fabs(SoftExtended x) { return ::fabs(x); }
-inline SoftExtended rint(SoftExtended x) { return ::rint(x); }
+inline long double sqrt(long double x) {
+    return std::sqrt(x);
+}
+inline long double fabs(long double x) {
+    return std::fabs(x);
+}
+inline long double rint(long double x) {
+    return std::rint(x);
+}
+inline SoftExtended sqrt(SoftExtended x) {
+    return ::sqrt(x);
+}
+inline SoftExtended fabs(SoftExtended x) {
+    return ::fabs(x);
+}
+inline SoftExtended rint(SoftExtended x) {
+    return ::rint(x);
+}
 
 }  // namespace extended

@@ -14,9 +14,9 @@
 //   exponent 32767, anything else         NaN
 //   exponent 1..32767, integer bit clear  unsupported: the hardware takes it as NaN
 
-#include "numerics/wide_int.h"
-
 #include <cstdint>
+
+#include "numerics/wide_int.h"
 
 namespace extended::detail {
 

@@ -9,10 +9,12 @@
 //    where the bits before it would only add multiples of 4 quarter turns, so
 //    the product holds the quadrant and at least 319 bits of the fraction of a
 //    quarter turn, with an absolute error below 2^-255 from the bits after the
-//    window. An extended value comes no closer to a multiple of pi/2 than about
-//    2^-80 of a quarter turn, so at least 170 correct bits are left after the
-//    worst cancellation. The leading 128 of them are multiplied by pi/2 (128
-//    bits, rounded): r, |r| <= pi/4, with a relative error below 2^-125.
+//    window. No extended value comes closer to a multiple of pi/2 than
+//    2^-76.2 of a quarter turn (make_tables.py finds this bound over every
+//    exponent from continued fractions), so at least 178 correct bits are left
+//    after the worst cancellation. The leading 128 of them are multiplied by
+//    pi/2 (128 bits, rounded): r, |r| <= pi/4, with a relative error below
+//    2^-125.
 //  * sin r = r * S(r^2) and cos r = C(r^2), with S and C the Taylor series of
 //    sin r / r and cos r to 17 and 18 terms (the first term left out is below
 //    2^-128 for |r| <= pi/4), summed by Horner's rule in unsigned Q1.127 fixed
@@ -30,25 +32,28 @@
 //  * The 128-bit result is rounded once to the 64-bit significand, to
 //    nearest, ties to even, denormals as x87 makes them. It is the correctly
 //    rounded result except when the exact value lies within the error above
-//    of a rounding boundary, about one case in 2^55 for random arguments.
+//    of a rounding boundary: for random arguments about one case in 2^58 for
+//    sin and cos, one in 2^54 for atan.
 //
 // The tables come from numerics/make_tables.py.
 
 #include "numerics/extended_math.h"
 
-#include "numerics/extended_bits.h"
-#include "numerics/extended_math_tables.h"
-#include "numerics/wide_int.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+
+#include "numerics/extended_bits.h"
+#include "numerics/extended_math_tables.h"
+#include "numerics/wide_int.h"
 
 namespace extended::detail {
 
 namespace {
 
-constexpr U128 operator|(U128 a, U128 b) { return {a.hi | b.hi, a.lo | b.lo}; }
+constexpr U128 operator|(U128 a, U128 b) {
+    return {a.hi | b.hi, a.lo | b.lo};
+}
 
 // A positive value mantissa * 2^(exponent - 127), mantissa's top bit set.
 struct Wide {
@@ -61,7 +66,8 @@ constexpr ExtendedBits ONE{0x3fff, INTEGER_BIT};
 // NaN in, NaN out: the operand made quiet, or the default NaN for an
 // encoding the hardware does not support.
 ExtendedBits quiet(ExtendedBits x) {
-    const bool true_nan = (x.sign_exponent & 0x7fff) == 0x7fff && (x.significand & INTEGER_BIT) != 0;
+    const bool true_nan =
+        (x.sign_exponent & 0x7fff) == 0x7fff && (x.significand & INTEGER_BIT) != 0;
     if (!true_nan) return DEFAULT_NAN;
     return {x.sign_exponent, x.significand | QUIET_BIT};
 }
@@ -90,7 +96,9 @@ Wide from_q1_127(U128 v) {
 }
 
 // floor(a * b / 2^127): a Q0.128 value times a Q1.127 one, in Q0.128.
-U128 multiply_q0_q1(U128 a, U128 b) { return top_after_shift(multiply(a, b), 1); }
+U128 multiply_q0_q1(U128 a, U128 b) {
+    return top_after_shift(multiply(a, b), 1);
+}
 
 // sum_k (-1)^k c[k] u^k by Horner's rule: u in Q0.128, the coefficients and
 // the result in Q1.127. The coefficients fall fast enough that every partial
@@ -136,8 +144,8 @@ Reduced reduce(std::int32_t exponent, std::uint64_t significand) {
     std::uint64_t p[PRODUCT_WORDS] = {};
     std::uint64_t carry = 0;
     for (int i = 0; i < WINDOW_WORDS; ++i) {
-        const U128 t = multiply(significand, tables::two_over_pi[j0 + WINDOW_WORDS - 1 - i]) +
-                       U128{0, carry};
+        const U128 t =
+            multiply(significand, tables::two_over_pi[j0 + WINDOW_WORDS - 1 - i]) + U128{0, carry};
         p[i] = t.lo;
         carry = t.hi;
     }
@@ -216,11 +224,11 @@ ExtendedBits sin_or_cos(ExtendedBits x, bool cosine) {
     if (red.zero) return use_cosine ? ONE : zero_bits(negative);
 
     const U128 u = square_q0_128(red.r);
-    const Wide result =
-        use_cosine
-            ? from_q1_127(alternating_series(u, tables::cos_coefficients, tables::COS_COEFFICIENTS_TERMS))
-            : scale(red.r,
-                    alternating_series(u, tables::sin_coefficients, tables::SIN_COEFFICIENTS_TERMS));
+    const Wide result = use_cosine
+                            ? from_q1_127(alternating_series(u, tables::cos_coefficients,
+                                                             tables::COS_COEFFICIENTS_TERMS))
+                            : scale(red.r, alternating_series(u, tables::sin_coefficients,
+                                                              tables::SIN_COEFFICIENTS_TERMS));
     return round_to_extended(negative, result.exponent, result.mantissa, false);
 }
 
@@ -233,8 +241,9 @@ U128 atan_fixed(U128 y) {
         return multiply_q0_q1(y, series);
     }
     // The nearest j/64, j <= 63.
-    const std::uint64_t j =
-        y.hi >= ~std::uint64_t{0} - SMALL + 1 ? 63 : std::min<std::uint64_t>(63, (y.hi + SMALL) >> 58);
+    const std::uint64_t j = y.hi >= ~std::uint64_t{0} - SMALL + 1
+                                ? 63
+                                : std::min<std::uint64_t>(63, (y.hi + SMALL) >> 58);
     const U128 c{j << 58, 0};
     const bool below = y < c;
     const U128 numerator = below ? c - y : y - c;
@@ -261,8 +270,12 @@ U128 atan_fixed(U128 y) {
 
 }  // namespace
 
-ExtendedBits sin_bits(ExtendedBits x) { return sin_or_cos(x, false); }
-ExtendedBits cos_bits(ExtendedBits x) { return sin_or_cos(x, true); }
+ExtendedBits sin_bits(ExtendedBits x) {
+    return sin_or_cos(x, false);
+}
+ExtendedBits cos_bits(ExtendedBits x) {
+    return sin_or_cos(x, true);
+}
 
 ExtendedBits atan_bits(ExtendedBits x) {
     const Unpacked a = unpack(x);
@@ -279,9 +292,10 @@ ExtendedBits atan_bits(ExtendedBits x) {
     Wide result;
     if (a.exponent <= -8) {
         // |x| < 1/128: x * A(x^2), relative to x however small.
-        const U128 square = shift_right(multiply(a.significand, a.significand), -2 * a.exponent - 2);
-        const U128 series = alternating_series(square, tables::atan_coefficients,
-                                               tables::ATAN_COEFFICIENTS_TERMS);
+        const U128 square =
+            shift_right(multiply(a.significand, a.significand), -2 * a.exponent - 2);
+        const U128 series =
+            alternating_series(square, tables::atan_coefficients, tables::ATAN_COEFFICIENTS_TERMS);
         result = scale({a.exponent, U128{a.significand, 0}}, series);
     } else if (a.exponent < 0) {
         result = from_q0_128(atan_fixed(shift_left(U128{0, a.significand}, a.exponent + 65)));

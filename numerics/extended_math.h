@@ -15,11 +15,11 @@
 // place away from the correctly rounded one only when the exact value lies
 // within that distance of a rounding boundary.
 
-#include "numerics/extended_bits.h"
-#include "numerics/soft_extended.h"
-
 #include <cfloat>
 #include <cstring>
+
+#include "numerics/extended_bits.h"
+#include "numerics/soft_extended.h"
 
 namespace extended {
 
@@ -85,14 +85,26 @@ T atan_of(T x) {
 
 // sin(+-0) = +-0, cos(+-0) = 1; sin and cos of an infinity or a NaN are NaN.
 // atan(+-0) = +-0, atan(+-inf) = +-pi/2 rounded; atan of a NaN is NaN.
-inline SoftExtended sin(SoftExtended x) { return detail::sin_of(x); }
-inline SoftExtended cos(SoftExtended x) { return detail::cos_of(x); }
-inline SoftExtended atan(SoftExtended x) { return detail::atan_of(x); }
+inline SoftExtended sin(SoftExtended x) {
+    return detail::sin_of(x);
+}
+inline SoftExtended cos(SoftExtended x) {
+    return detail::cos_of(x);
+}
+inline SoftExtended atan(SoftExtended x) {
+    return detail::atan_of(x);
+}
 
 #if LDBL_MANT_DIG == 64
-inline long double sin(long double x) { return detail::sin_of(x); }
-inline long double cos(long double x) { return detail::cos_of(x); }
-inline long double atan(long double x) { return detail::atan_of(x); }
+inline long double sin(long double x) {
+    return detail::sin_of(x);
+}
+inline long double cos(long double x) {
+    return detail::cos_of(x);
+}
+inline long double atan(long double x) {
+    return detail::atan_of(x);
+}
 #endif
 
 }  // namespace extended

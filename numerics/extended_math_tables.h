@@ -1,4 +1,5 @@
 // Made by numerics/make_tables.py; do not edit by hand.
+// clang-format off
 #pragma once
 
 #include "numerics/wide_int.h"
@@ -235,3 +236,4 @@ inline constexpr U128 atan_of_sixty_fourths[ATAN_TABLE_SIZE] = {
 };
 
 }  // namespace extended::detail::tables
+// clang-format on

@@ -10,7 +10,16 @@ made again anywhere:  python3 numerics/make_tables.py > numerics/extended_math_t
   atan(j/64), j = 0..63, rounded to nearest in Q0.128, by Euler's series
             atan(x) = x/(1+x^2) * sum_k (2k)!!/(2k+1)!! * (x^2/(1+x^2))^k;
   1/(2k+1)!, 1/(2k)!, 1/(2k+1)   the series coefficients, rounded to nearest in Q1.127.
+
+It also reports, on standard error, how close an extended value x >= pi/4 can
+come to a multiple of pi/2, which the reduction's precision must cover: for
+each exponent, the continued fraction of frac(2^e * 2/pi) bounds
+min |m * 2^e * 2/pi - k| over all 64-bit m from below (no m below the next
+convergent's denominator does better than the last convergent).
 """
+
+import math
+import sys
 
 PI_BITS = 17400
 TWO_OVER_PI_WORDS = 264
@@ -64,6 +73,33 @@ def hex128(v):
     return "{0x%016xu, 0x%016xu}" % (v >> 64, v & ((1 << 64) - 1))
 
 
+def closest_approach(two_over_pi, bits):
+    """log2 of the least distance of x * 2/pi to an integer, x = m * 2^e >= pi/4."""
+    precision = 400
+    worst = (0.0, None)
+    for e in range(-64, 16321):  # x = m * 2^e, m in [2^63, 2^64)
+        shift = bits - e - precision
+        a = (two_over_pi >> shift) if shift >= 0 else (two_over_pi << -shift)
+        a &= (1 << precision) - 1  # frac(2^e * 2/pi) * 2^precision
+        num, den = a, 1 << precision
+        p0, q0, p1, q1 = 0, 1, 1, 0
+        best = None
+        while den:
+            t = num // den
+            p0, q0, p1, q1 = p1, q1, t * p1 + p0, t * q1 + q0
+            num, den = den, num - t * den
+            if q1 >= 1 << 64:
+                break
+            d = abs(q1 * a - p1 * (1 << precision))
+            if best is None or d < best:
+                best = d
+        if best:
+            v = math.log2(best) - precision
+            if v < worst[0]:
+                worst = (v, e)
+    return worst
+
+
 def main():
     pi = pi_fixed(PI_BITS)  # pi * 2^PI_BITS
     words = TWO_OVER_PI_WORDS
@@ -73,6 +109,7 @@ def main():
 
     out = []
     out.append("// Made by numerics/make_tables.py; do not edit by hand.")
+    out.append("// clang-format off")
     out.append("#pragma once")
     out.append("")
     out.append("#include \"numerics/wide_int.h\"")
@@ -124,7 +161,11 @@ def main():
     out.append("};")
     out.append("")
     out.append("}  // namespace extended::detail::tables")
+    out.append("// clang-format on")
     print("\n".join(out))
+    log2_distance, exponent = closest_approach(two_over_pi, 64 * words)
+    print("closest approach of x * 2/pi to an integer: 2^%.2f quarter turns (x = m * 2^%d)"
+          % (log2_distance, exponent), file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,12 @@
 #include "numerics/soft_extended.h"
 
-#include "numerics/extended_bits.h"
-#include "numerics/wide_int.h"
-
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+
+#include "numerics/extended_bits.h"
+#include "numerics/wide_int.h"
 
 using extended::detail::DEFAULT_NAN;
 using extended::detail::EXPONENT_BIAS;
@@ -29,9 +29,13 @@ To same_bits(const From& from) {
     return to;
 }
 
-ExtendedBits bits_of(SoftExtended e) { return {e.sign_exponent(), e.significand()}; }
+ExtendedBits bits_of(SoftExtended e) {
+    return {e.sign_exponent(), e.significand()};
+}
 
-SoftExtended of_bits(ExtendedBits b) { return SoftExtended::from_bits(b.sign_exponent, b.significand); }
+SoftExtended of_bits(ExtendedBits b) {
+    return SoftExtended::from_bits(b.sign_exponent, b.significand);
+}
 
 SoftExtended of_unpacked_finite(const Unpacked& u) {
     return of_bits(extended::detail::round_to_extended(u.negative, u.exponent, u.significand));
@@ -76,7 +80,8 @@ std::uint64_t to_ieee_bits(SoftExtended x) {
     const std::uint64_t sign = u.negative ? std::uint64_t{1} << (MANT + EXP_BITS) : 0;
     switch (u.kind) {
         case Kind::nan: {
-            const std::uint64_t payload = is_true_nan(bits_of(x)) ? x.significand() : DEFAULT_NAN.significand;
+            const std::uint64_t payload =
+                is_true_nan(bits_of(x)) ? x.significand() : DEFAULT_NAN.significand;
             const std::uint64_t fraction = (payload << 1) >> (64 - MANT);
             const bool negative = is_true_nan(bits_of(x)) ? u.negative : true;
             const std::uint64_t nan_sign = negative ? std::uint64_t{1} << (MANT + EXP_BITS) : 0;
@@ -213,14 +218,16 @@ SoftExtended::SoftExtended(float value) {
     const std::uint64_t fraction = b & 0x7fffff;
     const std::uint16_t sign = negative ? SIGN_BIT : 0;
     if (biased == 0xff) {
-        *this = fraction == 0 ? of_bits(extended::detail::infinity_bits(negative))
-                              : from_bits(sign | 0x7fff, INTEGER_BIT | QUIET_BIT | (fraction << 40));
+        *this = fraction == 0
+                    ? of_bits(extended::detail::infinity_bits(negative))
+                    : from_bits(sign | 0x7fff, INTEGER_BIT | QUIET_BIT | (fraction << 40));
     } else if (biased == 0) {
         if (fraction == 0) {
             *this = of_bits(extended::detail::zero_bits(negative));
         } else {
             const int shift = std::countl_zero(fraction);
-            *this = of_bits(extended::detail::round_to_extended(negative, -86 - shift, fraction << shift));
+            *this = of_bits(
+                extended::detail::round_to_extended(negative, -86 - shift, fraction << shift));
         }
     } else {
         *this = from_bits(static_cast<std::uint16_t>(sign | (biased - 127 + EXPONENT_BIAS)),
@@ -235,15 +242,16 @@ SoftExtended::SoftExtended(double value) {
     const std::uint64_t fraction = b & ((std::uint64_t{1} << 52) - 1);
     const std::uint16_t sign = negative ? SIGN_BIT : 0;
     if (biased == 0x7ff) {
-        *this = fraction == 0 ? of_bits(extended::detail::infinity_bits(negative))
-                              : from_bits(sign | 0x7fff, INTEGER_BIT | QUIET_BIT | (fraction << 11));
+        *this = fraction == 0
+                    ? of_bits(extended::detail::infinity_bits(negative))
+                    : from_bits(sign | 0x7fff, INTEGER_BIT | QUIET_BIT | (fraction << 11));
     } else if (biased == 0) {
         if (fraction == 0) {
             *this = of_bits(extended::detail::zero_bits(negative));
         } else {
             const int shift = std::countl_zero(fraction);
-            *this =
-                of_bits(extended::detail::round_to_extended(negative, -1011 - shift, fraction << shift));
+            *this = of_bits(
+                extended::detail::round_to_extended(negative, -1011 - shift, fraction << shift));
         }
     } else {
         *this = from_bits(static_cast<std::uint16_t>(sign | (biased - 1023 + EXPONENT_BIAS)),
@@ -257,9 +265,13 @@ SoftExtended::SoftExtended(long long value) {
     *this = from_magnitude(value < 0, magnitude);
 }
 
-SoftExtended::SoftExtended(unsigned long long value) { *this = from_magnitude(false, value); }
+SoftExtended::SoftExtended(unsigned long long value) {
+    *this = from_magnitude(false, value);
+}
 
-bool SoftExtended::is_nan() const { return extended::detail::unpack(bits_of(*this)).kind == Kind::nan; }
+bool SoftExtended::is_nan() const {
+    return extended::detail::unpack(bits_of(*this)).kind == Kind::nan;
+}
 bool SoftExtended::is_infinite() const {
     return extended::detail::unpack(bits_of(*this)).kind == Kind::infinity;
 }
@@ -271,12 +283,22 @@ bool SoftExtended::is_finite() const {
 SoftExtended::operator float() const {
     return same_bits<float>(static_cast<std::uint32_t>(to_ieee_bits<23, 8>(*this)));
 }
-SoftExtended::operator double() const { return same_bits<double>(to_ieee_bits<52, 11>(*this)); }
-SoftExtended::operator long long() const { return truncate_to_integer<64>(*this); }
-SoftExtended::operator int() const { return static_cast<int>(truncate_to_integer<32>(*this)); }
+SoftExtended::operator double() const {
+    return same_bits<double>(to_ieee_bits<52, 11>(*this));
+}
+SoftExtended::operator long long() const {
+    return truncate_to_integer<64>(*this);
+}
+SoftExtended::operator int() const {
+    return static_cast<int>(truncate_to_integer<32>(*this));
+}
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
-SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
+SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    return add(a, b, false);
+}
+SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    return add(a, b, true);
+}
 
 SoftExtended operator*(SoftExtended x, SoftExtended y) {
     const Unpacked a = extended::detail::unpack(bits_of(x));
@@ -332,8 +354,12 @@ SoftExtended operator/(SoftExtended x, SoftExtended y) {
         extended::detail::round_to_extended(negative, exponent, U128{q1, q0}, remainder != 0));
 }
 
-bool operator==(SoftExtended a, SoftExtended b) { return compare(a, b) == 0; }
-bool operator<(SoftExtended a, SoftExtended b) { return compare(a, b) == -1; }
+bool operator==(SoftExtended a, SoftExtended b) {
+    return compare(a, b) == 0;
+}
+bool operator<(SoftExtended a, SoftExtended b) {
+    return compare(a, b) == -1;
+}
 bool operator<=(SoftExtended a, SoftExtended b) {
     const int c = compare(a, b);
     return c == -1 || c == 0;

@@ -116,10 +116,16 @@ struct std::numeric_limits<SoftExtended> {
     static constexpr SoftExtended min() { return SoftExtended::from_bits(0x0001, 1ull << 63); }
     static constexpr SoftExtended max() { return SoftExtended::from_bits(0x7ffe, ~0ull); }
     static constexpr SoftExtended lowest() { return SoftExtended::from_bits(0xfffe, ~0ull); }
-    static constexpr SoftExtended epsilon() { return SoftExtended::from_bits(16383 - 63, 1ull << 63); }
-    static constexpr SoftExtended round_error() { return SoftExtended::from_bits(16382, 1ull << 63); }
+    static constexpr SoftExtended epsilon() {
+        return SoftExtended::from_bits(16383 - 63, 1ull << 63);
+    }
+    static constexpr SoftExtended round_error() {
+        return SoftExtended::from_bits(16382, 1ull << 63);
+    }
     static constexpr SoftExtended infinity() { return SoftExtended::from_bits(0x7fff, 1ull << 63); }
-    static constexpr SoftExtended quiet_NaN() { return SoftExtended::from_bits(0x7fff, 3ull << 62); }
+    static constexpr SoftExtended quiet_NaN() {
+        return SoftExtended::from_bits(0x7fff, 3ull << 62);
+    }
     static constexpr SoftExtended signaling_NaN() {
         return SoftExtended::from_bits(0x7fff, (1ull << 63) | 1);
     }

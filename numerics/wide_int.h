@@ -16,9 +16,13 @@ struct U128 {
     friend constexpr bool operator==(U128, U128) = default;
 };
 
-constexpr bool is_zero(U128 a) { return (a.hi | a.lo) == 0; }
+constexpr bool is_zero(U128 a) {
+    return (a.hi | a.lo) == 0;
+}
 
-constexpr bool operator<(U128 a, U128 b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+constexpr bool operator<(U128 a, U128 b) {
+    return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+}
 
 // Both modulo 2^128.
 constexpr U128 operator+(U128 a, U128 b) {

@@ -4,6 +4,8 @@
 // compiler has quad precision, the results are checked to be the correctly
 // rounded ones; and a table of values worked out independently.
 
+#include "numerics/extended_math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "numerics/extended_math.h"
 #include "numerics/soft_extended.h"
 #include "tests/case_name.h"
 #include "tests/numerics/extended_support.h"
@@ -122,8 +123,8 @@ Bits huge(Random& r) {
 
 // atan's arguments in the drawing: a float over 600, zero of either sign among them.
 Bits quotients_over_600(Random& r) {
-    const float y = r.one_in(50) ? (r.coin() ? 0.0f : -0.0f)
-                                 : static_cast<float>(r.unit() * 1200.0 - 600.0);
+    const float y =
+        r.one_in(50) ? (r.coin() ? 0.0f : -0.0f) : static_cast<float>(r.unit() * 1200.0 - 600.0);
     return numerics_test::bits_of(static_cast<long double>(y) / 600.0L);
 }
 
@@ -165,7 +166,9 @@ struct SweepCase {
     Source source;
 };
 
-void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::vector<SweepCase> sweeps() {
     std::vector<SweepCase> cases;
@@ -174,7 +177,8 @@ std::vector<SweepCase> sweeps() {
             cases.push_back({std::string(name_of(f)) + "_" + s.name, f, s});
         }
     }
-    for (const Source& s : arctangent_sources) cases.push_back({std::string("atan_") + s.name, Function::atan, s});
+    for (const Source& s : arctangent_sources)
+        cases.push_back({std::string("atan_") + s.name, Function::atan, s});
     return cases;
 }
 
@@ -229,8 +233,10 @@ TEST_P(CLibrary, WithinOneUnitInTheLastPlace) {
         }
     }
     char line[200];
-    std::snprintf(line, sizeof line, "%s over %s: %lld of %d results differ from the C library's by one unit (%.4f%%)",
-                  name_of(c.function), c.source.name, differ, DRAWS, 100.0 * static_cast<double>(differ) / DRAWS);
+    std::snprintf(line, sizeof line,
+                  "%s over %s: %lld of %d results differ from the C library's by one unit (%.4f%%)",
+                  name_of(c.function), c.source.name, differ, DRAWS,
+                  100.0 * static_cast<double>(differ) / DRAWS);
     std::printf("%s\n", line);
     RecordProperty("differ_from_c_library", static_cast<int>(differ));
 }
@@ -269,7 +275,9 @@ TEST_P(QuadPrecision, CorrectlyRounded) {
         const long double mine = ours(c.function, hard(x));
         const Quad reference = quad_reference(c.function, static_cast<Quad>(hard(x)));
         const long double rounded = static_cast<long double>(reference);
-        if (numerics_test::same_result(numerics_test::bits_of(mine), numerics_test::bits_of(rounded))) continue;
+        if (numerics_test::same_result(numerics_test::bits_of(mine),
+                                       numerics_test::bits_of(rounded)))
+            continue;
         const Quad boundary = (static_cast<Quad>(mine) + static_cast<Quad>(rounded)) / 2;
         const Quad gap = reference > boundary ? reference - boundary : boundary - reference;
         const Quad size = reference < 0 ? -reference : reference;
@@ -297,7 +305,9 @@ struct KnownValue {
     Bits result;  // any NaN stands for "a NaN"
 };
 
-void PrintTo(const KnownValue& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KnownValue& c, std::ostream* out) {
+    *out << c.name;
+}
 
 constexpr Bits QNAN{0x7fff, 0xc000000000000000u};
 constexpr Bits ONE{0x3fff, INT_BIT};
@@ -311,7 +321,10 @@ const KnownValue known_values[] = {
     {"atan_of_minus_zero", Function::atan, {0x8000, 0}, {0x8000, 0}},
     {"atan_of_one_is_quarter_pi_rounded", Function::atan, ONE, {0x3ffe, 0xc90fdaa22168c235u}},
     {"atan_of_minus_one", Function::atan, {0xbfff, INT_BIT}, {0xbffe, 0xc90fdaa22168c235u}},
-    {"atan_of_infinity_is_half_pi_rounded", Function::atan, {0x7fff, INT_BIT}, {0x3fff, 0xc90fdaa22168c235u}},
+    {"atan_of_infinity_is_half_pi_rounded",
+     Function::atan,
+     {0x7fff, INT_BIT},
+     {0x3fff, 0xc90fdaa22168c235u}},
     {"atan_of_minus_infinity", Function::atan, {0xffff, INT_BIT}, {0xbfff, 0xc90fdaa22168c235u}},
     {"sin_of_infinity_is_nan", Function::sin, {0x7fff, INT_BIT}, QNAN},
     {"sin_of_minus_infinity_is_nan", Function::sin, {0xffff, INT_BIT}, QNAN},
@@ -331,12 +344,21 @@ const KnownValue known_values[] = {
     {"cos_of_largest", Function::cos, {0x7ffe, 0xffffffffffffffffu}, {0xbffc, 0x800bbd0061d4f543u}},
     {"sin_of_two_to_16383", Function::sin, {0x7ffe, INT_BIT}, {0x3ffd, 0xc75a96426d98d104u}},
     {"cos_of_two_to_64", Function::cos, {0x403f, INT_BIT}, {0xbffe, 0xffedbfd1ff1a6a7au}},
-    {"sin_of_nearest_pi", Function::sin, {0x4000, 0xc90fdaa22168c235u}, {0xbfbe, 0xece675d1fc8f8cbbu}},
-    {"cos_of_nearest_half_pi", Function::cos, {0x3fff, 0xc90fdaa22168c235u}, {0xbfbd, 0xece675d1fc8f8cbbu}},
+    {"sin_of_nearest_pi",
+     Function::sin,
+     {0x4000, 0xc90fdaa22168c235u},
+     {0xbfbe, 0xece675d1fc8f8cbbu}},
+    {"cos_of_nearest_half_pi",
+     Function::cos,
+     {0x3fff, 0xc90fdaa22168c235u},
+     {0xbfbd, 0xece675d1fc8f8cbbu}},
     {"sin_of_minus_eight", Function::sin, {0xc002, INT_BIT}, {0xbffe, 0xfd469501467bd750u}},
     {"cos_of_three", Function::cos, {0x4000, 0xc000000000000000u}, {0xbffe, 0xfd7025f42f2e9308u}},
     {"atan_of_two_to_100", Function::atan, {0x4063, INT_BIT}, {0x3fff, 0xc90fdaa22168c235u}},
-    {"atan_of_minus_three", Function::atan, {0xc000, 0xc000000000000000u}, {0xbfff, 0x9fe0bb5bd42affecu}},
+    {"atan_of_minus_three",
+     Function::atan,
+     {0xc000, 0xc000000000000000u},
+     {0xbfff, 0x9fe0bb5bd42affecu}},
     {"atan_of_two_to_minus_20", Function::atan, {0x3feb, INT_BIT}, {0x3fea, 0xffffffffffaaaaabu}},
 };
 

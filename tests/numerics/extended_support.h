@@ -3,8 +3,6 @@
 // What the numerics suites share: the x87 long double and SoftExtended by
 // their bits, a seeded generator, and hex text for reports.
 
-#include "numerics/soft_extended.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+
+#include "numerics/soft_extended.h"
 
 namespace numerics_test {
 
@@ -32,7 +32,9 @@ inline Bits bits_of(long double x) {
     std::memcpy(&b.sign_exponent, bytes + 8, 2);
     return b;
 }
-inline Bits bits_of(SoftExtended x) { return {x.sign_exponent(), x.significand()}; }
+inline Bits bits_of(SoftExtended x) {
+    return {x.sign_exponent(), x.significand()};
+}
 
 inline long double hard(Bits b) {
     unsigned char bytes[sizeof(long double)] = {};
@@ -42,14 +44,18 @@ inline long double hard(Bits b) {
     std::memcpy(&x, bytes, sizeof bytes);
     return x;
 }
-inline SoftExtended soft(Bits b) { return SoftExtended::from_bits(b.sign_exponent, b.significand); }
+inline SoftExtended soft(Bits b) {
+    return SoftExtended::from_bits(b.sign_exponent, b.significand);
+}
 
 inline bool is_nan(Bits b) {
     return (b.sign_exponent & 0x7fff) == 0x7fff && b.significand != (std::uint64_t{1} << 63);
 }
 
 // Equal bits, or NaN on both sides (a NaN's sign and payload are free).
-inline bool same_result(Bits a, Bits b) { return a == b || (is_nan(a) && is_nan(b)); }
+inline bool same_result(Bits a, Bits b) {
+    return a == b || (is_nan(a) && is_nan(b));
+}
 
 inline std::string hex(Bits b) {
     char text[40];
@@ -57,14 +63,19 @@ inline std::string hex(Bits b) {
                   static_cast<unsigned long long>(b.significand));
     return text;
 }
-inline std::string hex(long double x) { return hex(bits_of(x)); }
-inline std::string hex(SoftExtended x) { return hex(bits_of(x)); }
+inline std::string hex(long double x) {
+    return hex(bits_of(x));
+}
+inline std::string hex(SoftExtended x) {
+    return hex(bits_of(x));
+}
 
 // |a - b| in units of the last place, exactly when it is small (a and b in
 // the same or adjacent binades), otherwise some large number.
 inline unsigned long long ulp_distance(Bits a, Bits b) {
     if (a == b) return 0;
-    const bool negative_a = (a.sign_exponent & 0x8000) != 0, negative_b = (b.sign_exponent & 0x8000) != 0;
+    const bool negative_a = (a.sign_exponent & 0x8000) != 0,
+               negative_b = (b.sign_exponent & 0x8000) != 0;
     const int ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
     if (negative_a != negative_b) {
         return (a.significand == 0 && b.significand == 0) ? 0 : ~0ull;
@@ -74,11 +85,13 @@ inline unsigned long long ulp_distance(Bits a, Bits b) {
     const auto linear = [](int e, std::uint64_t s, int base) -> unsigned long long {
         const int eff = e == 0 ? 1 : e;
         const std::uint64_t below_integer = e == 0 ? s : s - (std::uint64_t{1} << 63);
-        return static_cast<unsigned long long>(eff - base) * (std::uint64_t{1} << 63) + below_integer;
+        return static_cast<unsigned long long>(eff - base) * (std::uint64_t{1} << 63) +
+               below_integer;
     };
     const int base = std::min(ea == 0 ? 1 : ea, eb == 0 ? 1 : eb);
     if (std::max(ea == 0 ? 1 : ea, eb == 0 ? 1 : eb) - base > 1) return ~0ull;
-    const unsigned long long la = linear(ea, a.significand, base), lb = linear(eb, b.significand, base);
+    const unsigned long long la = linear(ea, a.significand, base),
+                             lb = linear(eb, b.significand, base);
     return la > lb ? la - lb : lb - la;
 }
 
@@ -123,6 +136,8 @@ inline std::uint64_t odd_with_bits(Random& random, int bits) {
     return (random.bits() & mask) | top | 1;
 }
 
-inline int bit_length(std::uint64_t v) { return 64 - std::countl_zero(v); }
+inline int bit_length(std::uint64_t v) {
+    return 64 - std::countl_zero(v);
+}
 
 }  // namespace numerics_test

@@ -3,8 +3,6 @@
 // SPINDLES_SOFT_EXTENDED, where it is SoftExtended; in both, the logic's kinds
 // of computation must give the bits that long double gives.
 
-#include "numerics/extended.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +11,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "numerics/extended.h"
 #include "tests/numerics/extended_support.h"
 
 namespace {
@@ -58,12 +57,15 @@ double pixel_as_double(double world, double origin, double scale) {
     return static_cast<double>(extended::rint(v));
 }
 
-float random_float(Random& r, double range) { return static_cast<float>((r.unit() * 2 - 1) * range); }
+float random_float(Random& r, double range) {
+    return static_cast<float>((r.unit() * 2 - 1) * range);
+}
 
 TEST(ExtendedType, RotationGivesTheHardwareBits) {
     Random random(21);
     for (int i = 0; i < 100000; ++i) {
-        const float x = random_float(random, 400), y = random_float(random, 400), a = random_float(random, 8);
+        const float x = random_float(random, 400), y = random_float(random, 400),
+                    a = random_float(random, 8);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(rotated_x<Extended>(x, y, a)),
                   std::bit_cast<std::uint32_t>(rotated_x<long double>(x, y, a)))
             << x << " " << y << " " << a;
@@ -74,7 +76,8 @@ TEST(ExtendedType, HeadingAndLengthGiveTheHardwareBits) {
     Random random(22);
     for (int i = 0; i < 100000; ++i) {
         const float dx = random.one_in(10) ? 600.0f : random_float(random, 600);
-        const float dy = random.one_in(10) ? (random.coin() ? 0.0f : -0.0f) : random_float(random, 600);
+        const float dy =
+            random.one_in(10) ? (random.coin() ? 0.0f : -0.0f) : random_float(random, 600);
         ASSERT_EQ(std::bit_cast<std::uint32_t>(heading<Extended>(dx, dy)),
                   std::bit_cast<std::uint32_t>(heading<long double>(dx, dy)))
             << dx << " " << dy;
@@ -95,8 +98,8 @@ TEST(ExtendedType, PixelsGiveTheHardwareWholeNumbers) {
         const double world = (random.unit() * 2 - 1) * 1000;
         const double origin = (random.unit() * 2 - 1) * 10;
         // Half-pixel scales put many products exactly on a tie.
-        const double scale = random.coin() ? 0.5 * static_cast<double>(random.between(1, 16))
-                                           : random.unit() * 4;
+        const double scale =
+            random.coin() ? 0.5 * static_cast<double>(random.between(1, 16)) : random.unit() * 4;
         const double on_tie = random.coin() ? world : std::rint(world * 4) / 4;
         ASSERT_EQ(pixel<Extended>(on_tie, origin, scale), pixel<long double>(on_tie, origin, scale))
             << on_tie << " " << origin << " " << scale;

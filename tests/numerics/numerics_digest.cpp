@@ -34,7 +34,8 @@ Extended operand() {
     if (exponent != 0) significand |= std::uint64_t{1} << 63;
     if (exponent == 0x7fff && ((r >> 40) & 1)) significand = std::uint64_t{1} << 63;
     const std::uint16_t sign = ((r >> 63) & 1) ? std::uint16_t{0x8000} : std::uint16_t{0};
-    return extended::detail::FormatOf<Extended>::from_bits({static_cast<std::uint16_t>(sign | exponent), significand});
+    return extended::detail::FormatOf<Extended>::from_bits(
+        {static_cast<std::uint16_t>(sign | exponent), significand});
 }
 
 struct Digest {
@@ -44,7 +45,8 @@ struct Digest {
     }
     void value(Extended x) {
         const extended::detail::ExtendedBits b = extended::detail::FormatOf<Extended>::to_bits(x);
-        const bool nan = (b.sign_exponent & 0x7fff) == 0x7fff && b.significand != (std::uint64_t{1} << 63);
+        const bool nan =
+            (b.sign_exponent & 0x7fff) == 0x7fff && b.significand != (std::uint64_t{1} << 63);
         // Any NaN counts as one: its payload may differ between types.
         word(nan ? 0x7fffu : b.sign_exponent);
         word(nan ? 0u : b.significand);
@@ -68,7 +70,8 @@ int main() {
         divide.value(a / b);
         root.value(extended::sqrt(a));
         whole.value(extended::rint(a));
-        compare.word(static_cast<std::uint64_t>((a < b) | (a == b) << 1 | (a > b) << 2 | (a != b) << 3));
+        compare.word(
+            static_cast<std::uint64_t>((a < b) | (a == b) << 1 | (a > b) << 2 | (a != b) << 3));
         float f = static_cast<float>(a);
         double d = static_cast<double>(b);
         std::uint32_t fb = 0;
@@ -85,7 +88,10 @@ int main() {
     for (int i = 0; i < COUNT; ++i) {
         // Half over the drawing's [-8, 8], half over everything.
         Extended x = operand();
-        if (next() & 1) x = extended::from(static_cast<int>(next() % 16001) - 8000) / 1000 + x / extended::from(1LL << 62) / extended::from(1LL << 62) / extended::from(1LL << 62);
+        if (next() & 1)
+            x = extended::from(static_cast<int>(next() % 16001) - 8000) / 1000 +
+                x / extended::from(1LL << 62) / extended::from(1LL << 62) /
+                    extended::from(1LL << 62);
         sine.value(extended::sin(x));
         cosine.value(extended::cos(x));
         arctangent.value(extended::atan(x));

@@ -65,9 +65,13 @@ Bits nudge(Random& r, Bits b) {
 
 using Pair = std::pair<Bits, Bits>;
 
-Pair random_bits(Random& r) { return {any_encoding(r), any_encoding(r)}; }
+Pair random_bits(Random& r) {
+    return {any_encoding(r), any_encoding(r)};
+}
 
-Pair near_one(Random& r) { return {moderate(r, 70), moderate(r, 70)}; }
+Pair near_one(Random& r) {
+    return {moderate(r, 70), moderate(r, 70)};
+}
 
 // Nearly equal magnitudes: sums of opposite signs cancel most of their bits.
 Pair close_operands(Random& r) {
@@ -77,7 +81,8 @@ Pair close_operands(Random& r) {
     b.significand = r.coin() ? a.significand + delta : a.significand - delta;
     if ((b.significand & INT_BIT) == 0) b.significand |= INT_BIT;
     if (r.one_in(4)) b.sign_exponent = static_cast<std::uint16_t>(b.sign_exponent - 1);
-    b.sign_exponent = static_cast<std::uint16_t>((b.sign_exponent & 0x7fff) | (r.coin() ? 0x8000 : 0));
+    b.sign_exponent =
+        static_cast<std::uint16_t>((b.sign_exponent & 0x7fff) | (r.coin() ? 0x8000 : 0));
     return r.coin() ? Pair{a, b} : Pair{b, a};
 }
 
@@ -104,7 +109,8 @@ Pair halfway_products(Random& r) {
     do {
         const int wx = static_cast<int>(r.between(2, 64));
         const int wy_max = std::min(64, 66 - wx);
-        const int wy = static_cast<int>(r.between(std::max(2, wy_max - (denormal ? 40 : 1)), wy_max));
+        const int wy =
+            static_cast<int>(r.between(std::max(2, wy_max - (denormal ? 40 : 1)), wy_max));
         x = odd_with_bits(r, wx);
         y = odd_with_bits(r, wy);
         const auto p = extended::detail::multiply(x, y);
@@ -113,7 +119,8 @@ Pair halfway_products(Random& r) {
     const int wx = numerics_test::bit_length(x), wy = numerics_test::bit_length(y);
     // x * 2^sx times y * 2^sy: in the normal range anywhere; on the denormal
     // grid the product's last bit must be worth 2^-16446, half its step.
-    const int sx = denormal ? static_cast<int>(r.between(-9000, -7000)) : static_cast<int>(r.between(-300, 300));
+    const int sx = denormal ? static_cast<int>(r.between(-9000, -7000))
+                            : static_cast<int>(r.between(-300, 300));
     const int sy = denormal ? -16446 - sx : static_cast<int>(r.between(-300, 300));
     Bits a = exact(r.coin(), sx + wx - 1, x << (64 - wx));
     Bits b = exact(r.coin(), sy + wy - 1, y << (64 - wy));
@@ -158,23 +165,23 @@ Pair denormals(Random& r) {
 
 Bits special(Random& r) {
     static const Bits specials[] = {
-        make(false, 0, 0),                       // +0
-        make(true, 0, 0),                        // -0
-        make(false, 0x7fff, INT_BIT),            // +inf
-        make(true, 0x7fff, INT_BIT),             // -inf
+        make(false, 0, 0),                              // +0
+        make(true, 0, 0),                               // -0
+        make(false, 0x7fff, INT_BIT),                   // +inf
+        make(true, 0x7fff, INT_BIT),                    // -inf
         make(false, 0x7fff, INT_BIT | (INT_BIT >> 1)),  // quiet NaN
-        make(true, 0x7fff, INT_BIT | 1),         // signalling NaN
-        make(false, 0x7ffe, ~std::uint64_t{0}),  // largest finite
+        make(true, 0x7fff, INT_BIT | 1),                // signalling NaN
+        make(false, 0x7ffe, ~std::uint64_t{0}),         // largest finite
         make(true, 0x7ffe, ~std::uint64_t{0}),
-        make(false, 1, INT_BIT),                 // smallest normal
+        make(false, 1, INT_BIT),  // smallest normal
         make(true, 1, INT_BIT),
-        make(false, 0, 1),                       // smallest denormal
+        make(false, 0, 1),  // smallest denormal
         make(true, 0, 1),
-        make(false, 0, INT_BIT - 1),             // largest denormal
-        make(false, BIAS, INT_BIT),              // 1
-        make(true, BIAS, INT_BIT),               // -1
-        make(false, BIAS + 1, INT_BIT),          // 2
-        make(false, BIAS - 1, INT_BIT),          // 0.5
+        make(false, 0, INT_BIT - 1),     // largest denormal
+        make(false, BIAS, INT_BIT),      // 1
+        make(true, BIAS, INT_BIT),       // -1
+        make(false, BIAS + 1, INT_BIT),  // 2
+        make(false, BIAS - 1, INT_BIT),  // 0.5
     };
     constexpr int count = sizeof specials / sizeof specials[0];
     return specials[r.between(0, count - 1)];
@@ -190,7 +197,8 @@ Pair powers_of_two(Random& r) {
     const auto power = [&r]() {
         static const std::uint64_t significands[] = {INT_BIT, ~std::uint64_t{0}, INT_BIT | 1,
                                                      INT_BIT | (INT_BIT >> 1)};
-        return make(r.coin(), static_cast<int>(r.between(1, 0x7ffe)), significands[r.between(0, 3)]);
+        return make(r.coin(), static_cast<int>(r.between(1, 0x7ffe)),
+                    significands[r.between(0, 3)]);
     };
     const Bits a = power();
     const Bits b = r.coin() ? power() : any_encoding(r);
@@ -206,7 +214,8 @@ Pair unusual_encodings(Random& r) {
             a = make(r.coin(), 0, r.bits() | INT_BIT);  // pseudo-denormal
             break;
         case 1:
-            a = make(r.coin(), static_cast<int>(r.between(1, 0x7ffe)), r.bits() & ~INT_BIT);  // unnormal
+            a = make(r.coin(), static_cast<int>(r.between(1, 0x7ffe)),
+                     r.bits() & ~INT_BIT);  // unnormal
             break;
         case 2:
             a = make(r.coin(), 0x7fff, 0);  // pseudo-infinity
@@ -276,7 +285,9 @@ std::uint64_t seed_of(const std::string& name) {
     return h;
 }
 
-void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BinaryOperation : public ::testing::TestWithParam<SweepCase> {};
 
@@ -312,7 +323,8 @@ Bits near_square(Random& r) {
         const std::uint64_t s = odd_with_bits(r, static_cast<int>(r.between(1, 32)));
         const std::uint64_t sq = s * s;
         const int w = numerics_test::bit_length(sq);
-        return make(false, BIAS + static_cast<int>(r.between(-8000, 8000)) * 2 + w - 1, sq << (64 - w));
+        return make(false, BIAS + static_cast<int>(r.between(-8000, 8000)) * 2 + w - 1,
+                    sq << (64 - w));
     }
     top += static_cast<std::uint64_t>(r.between(-3, 3));
     top |= INT_BIT;
@@ -334,7 +346,9 @@ const UnarySource sqrt_sources[] = {
     {"unusual_encodings", [](Random& r) { return unusual_encodings(r).first; }},
 };
 
-void PrintTo(const UnarySource& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnarySource& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SquareRoot : public ::testing::TestWithParam<UnarySource> {};
 

@@ -41,7 +41,9 @@ struct ArithmeticCase {
     Bits expected;  // any NaN stands for "a NaN"
 };
 
-void PrintTo(const ArithmeticCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ArithmeticCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ArithmeticCase arithmetic_cases[] = {
     // Signed zeros.
@@ -78,7 +80,11 @@ const ArithmeticCase arithmetic_cases[] = {
     {"largest_times_one_is_largest", Op::multiply, LARGEST, ONE, LARGEST},
     // Ties to even.
     {"one_plus_half_unit_ties_down_to_one", Op::add, ONE, HALF_ULP_OF_ONE, ONE},
-    {"one_plus_three_half_units_ties_up", Op::add, {0x3fff, I | 1}, HALF_ULP_OF_ONE, {0x3fff, I | 2}},
+    {"one_plus_three_half_units_ties_up",
+     Op::add,
+     {0x3fff, I | 1},
+     HALF_ULP_OF_ONE,
+     {0x3fff, I | 2}},
     {"rint_of_one_and_a_half_is_two", Op::rint, {0x3fff, I | (I >> 1)}, {}, TWO},
     {"rint_of_two_and_a_half_is_two", Op::rint, {0x4000, I | (I >> 2)}, {}, TWO},
     {"rint_of_minus_three_is_exact", Op::rint, MINUS_THREE, {}, MINUS_THREE},
@@ -91,9 +97,17 @@ const ArithmeticCase arithmetic_cases[] = {
      SMALLEST_NORMAL},
     {"half_the_smallest_denormal_ties_to_zero", Op::multiply, SMALLEST_DENORMAL, HALF, PLUS_ZERO},
     {"three_halves_of_it_tie_to_two", Op::divide, {0x0000, 3}, TWO, {0x0000, 2}},
-    {"smallest_normal_over_three", Op::divide, SMALLEST_NORMAL, THREE, {0x0000, 0x2aaaaaaaaaaaaaabu}},
+    {"smallest_normal_over_three",
+     Op::divide,
+     SMALLEST_NORMAL,
+     THREE,
+     {0x0000, 0x2aaaaaaaaaaaaaabu}},
     {"smallest_normal_squared_is_zero", Op::multiply, SMALLEST_NORMAL, SMALLEST_NORMAL, PLUS_ZERO},
-    {"sqrt_of_smallest_denormal", Op::sqrt, SMALLEST_DENORMAL, {}, {0x3fff - 8223, 0xb504f333f9de6484u}},
+    {"sqrt_of_smallest_denormal",
+     Op::sqrt,
+     SMALLEST_DENORMAL,
+     {},
+     {0x3fff - 8223, 0xb504f333f9de6484u}},
     {"rint_of_a_denormal_is_zero", Op::rint, {0x8000, 12345}, {}, MINUS_ZERO},
 };
 
@@ -153,7 +167,9 @@ struct FloatCase {
     std::uint32_t expected;
 };
 
-void PrintTo(const FloatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FloatCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const FloatCase float_cases[] = {
     {"one_plus_half_a_float_unit_ties_to_one", {0x3fff, I | (I >> 24)}, 0x3f800000u},
@@ -176,8 +192,10 @@ class ToFloat : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(ToFloat, RoundsOnce) {
     const FloatCase& c = GetParam();
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(soft(c.x))), c.expected) << "SoftExtended";
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(hard(c.x))), c.expected) << "hardware";
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(soft(c.x))), c.expected)
+        << "SoftExtended";
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(hard(c.x))), c.expected)
+        << "hardware";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToFloat, ::testing::ValuesIn(float_cases), CaseName());
@@ -202,7 +220,8 @@ TEST(MixedArithmetic, ReadsAsWithBuiltInTypes) {
     y /= 9;
     EXPECT_EQ(hex(y), hex(SoftExtended{0.5}));
     EXPECT_EQ(static_cast<int>(SoftExtended{-7.9}), -7);
-    EXPECT_EQ(static_cast<long long>(SoftExtended{1LL << 62} * 1.75), (1LL << 62) + (1LL << 61) + (1LL << 60));
+    EXPECT_EQ(static_cast<long long>(SoftExtended{1LL << 62} * 1.75),
+              (1LL << 62) + (1LL << 61) + (1LL << 60));
     EXPECT_EQ(static_cast<double>(SoftExtended{0.1}), 0.1);
 }
 

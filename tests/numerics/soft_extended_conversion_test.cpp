@@ -49,12 +49,18 @@ Bits any_encoding(Random& r) {
 
 Bits special(Random& r) {
     static const Bits specials[] = {
-        make(false, 0, 0),          make(true, 0, 0),
-        make(false, 0x7fff, INT_BIT), make(true, 0x7fff, INT_BIT),
-        make(false, 0x7fff, INT_BIT | (INT_BIT >> 1)), make(true, 0x7fff, INT_BIT | 5),
-        make(false, 0x7ffe, ~std::uint64_t{0}), make(true, 0x7ffe, ~std::uint64_t{0}),
-        make(false, 1, INT_BIT),    make(false, 0, 1),
-        make(true, 0, INT_BIT - 1), make(false, BIAS, INT_BIT),
+        make(false, 0, 0),
+        make(true, 0, 0),
+        make(false, 0x7fff, INT_BIT),
+        make(true, 0x7fff, INT_BIT),
+        make(false, 0x7fff, INT_BIT | (INT_BIT >> 1)),
+        make(true, 0x7fff, INT_BIT | 5),
+        make(false, 0x7ffe, ~std::uint64_t{0}),
+        make(true, 0x7ffe, ~std::uint64_t{0}),
+        make(false, 1, INT_BIT),
+        make(false, 0, 1),
+        make(true, 0, INT_BIT - 1),
+        make(false, BIAS, INT_BIT),
         make(true, BIAS - 1, INT_BIT),
     };
     return specials[r.between(0, sizeof specials / sizeof specials[0] - 1)];
@@ -77,14 +83,15 @@ Bits unusual_encoding(Random& r) {
 
 TEST(FromFloat, EveryPatternInAStride) {
     int failures = 0;
-    for (std::uint64_t pattern = 0; pattern < (std::uint64_t{1} << 32) && failures < 10; pattern += 97) {
+    for (std::uint64_t pattern = 0; pattern < (std::uint64_t{1} << 32) && failures < 10;
+         pattern += 97) {
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(pattern));
         const Bits expected = numerics_test::bits_of(static_cast<long double>(f));
         const Bits got = numerics_test::bits_of(SoftExtended(f));
         if (!numerics_test::same_result(got, expected)) {
             ++failures;
-            ADD_FAILURE() << "float " << std::hex << pattern << ": soft " << hex(got) << ", hardware "
-                          << hex(expected);
+            ADD_FAILURE() << "float " << std::hex << pattern << ": soft " << hex(got)
+                          << ", hardware " << hex(expected);
         }
     }
 }
@@ -113,13 +120,20 @@ struct DoubleSource {
     std::uint64_t (*draw)(Random&);
 };
 
-void PrintTo(const DoubleSource& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DoubleSource& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const DoubleSource double_sources[] = {
     {"random_bits", [](Random& r) { return r.bits(); }},
-    {"subnormals", [](Random& r) { return (r.bits() & 0x800fffffffffffffu) >> (r.coin() ? r.between(0, 51) : 0); }},
+    {"subnormals",
+     [](Random& r) {
+         return (r.bits() & 0x800fffffffffffffu) >> (r.coin() ? r.between(0, 51) : 0);
+     }},
     {"infinities_and_nans",
-     [](Random& r) { return (r.bits() & 0x800fffffffffffffu) >> (r.coin() ? 52 : 0) | 0x7ff0000000000000u; }},
+     [](Random& r) {
+         return (r.bits() & 0x800fffffffffffffu) >> (r.coin() ? 52 : 0) | 0x7ff0000000000000u;
+     }},
 };
 
 class FromDouble : public ::testing::TestWithParam<DoubleSource> {};
@@ -134,8 +148,8 @@ TEST_P(FromDouble, IsExact) {
         const Bits got = numerics_test::bits_of(SoftExtended(d));
         if (!numerics_test::same_result(got, expected)) {
             ++failures;
-            ADD_FAILURE() << "double " << std::hex << pattern << ": soft " << hex(got) << ", hardware "
-                          << hex(expected);
+            ADD_FAILURE() << "double " << std::hex << pattern << ": soft " << hex(got)
+                          << ", hardware " << hex(expected);
         }
     }
 }
@@ -145,15 +159,31 @@ INSTANTIATE_TEST_SUITE_P(Patterns, FromDouble, ::testing::ValuesIn(double_source
 // ---- From integers --------------------------------------------------------
 
 TEST(FromIntegers, EdgesAndRandomWidths) {
-    const long long edges[] = {0, 1, -1, 2, -2, 3, 1000, -1000, INT_MAX, INT_MIN, LLONG_MAX, LLONG_MIN,
-                               LLONG_MAX - 1, LLONG_MIN + 1, 1LL << 62, -(1LL << 62), (1LL << 53) + 1};
+    const long long edges[] = {0,
+                               1,
+                               -1,
+                               2,
+                               -2,
+                               3,
+                               1000,
+                               -1000,
+                               INT_MAX,
+                               INT_MIN,
+                               LLONG_MAX,
+                               LLONG_MIN,
+                               LLONG_MAX - 1,
+                               LLONG_MIN + 1,
+                               1LL << 62,
+                               -(1LL << 62),
+                               (1LL << 53) + 1};
     for (const long long v : edges) {
         EXPECT_EQ(hex(SoftExtended(v)), hex(static_cast<long double>(v))) << v;
     }
     Random random(11);
     int failures = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {
-        const long long v = static_cast<long long>(random.bits() >> random.between(0, 63)) * (random.coin() ? 1 : -1);
+        const long long v = static_cast<long long>(random.bits() >> random.between(0, 63)) *
+                            (random.coin() ? 1 : -1);
         const int narrow = static_cast<int>(v >> 32);
         const Bits expected = numerics_test::bits_of(static_cast<long double>(v));
         const Bits got = numerics_test::bits_of(SoftExtended(v));
@@ -161,8 +191,9 @@ TEST(FromIntegers, EdgesAndRandomWidths) {
         const Bits got_int = numerics_test::bits_of(SoftExtended(narrow));
         if (!(got == expected) || !(got_int == expected_int)) {
             ++failures;
-            ADD_FAILURE() << v << ": soft " << hex(got) << ", hardware " << hex(expected) << "; int "
-                          << narrow << ": soft " << hex(got_int) << ", hardware " << hex(expected_int);
+            ADD_FAILURE() << v << ": soft " << hex(got) << ", hardware " << hex(expected)
+                          << "; int " << narrow << ": soft " << hex(got_int) << ", hardware "
+                          << hex(expected_int);
         }
     }
 }
@@ -181,7 +212,8 @@ constexpr Target DOUBLE{53, -1022, 1023};
 // Values across the target's range, from below half its smallest subnormal
 // to past its largest finite value.
 Bits target_range(Random& r, const Target& t) {
-    const int lead = static_cast<int>(r.between(t.min_exponent - t.precision - 3, t.max_exponent + 2));
+    const int lead =
+        static_cast<int>(r.between(t.min_exponent - t.precision - 3, t.max_exponent + 2));
     return make(r.coin(), BIAS + lead, r.bits() | INT_BIT);
 }
 
@@ -200,7 +232,8 @@ Bits target_halfway(Random& r, const Target& t) {
 // Where rounding up carries into the exponent: to the next binade, to the
 // smallest normal from the subnormals, to infinity past the largest value.
 Bits target_carries(Random& r, const Target& t) {
-    const int choices[] = {t.max_exponent, t.min_exponent - 1, static_cast<int>(r.between(t.min_exponent, t.max_exponent))};
+    const int choices[] = {t.max_exponent, t.min_exponent - 1,
+                           static_cast<int>(r.between(t.min_exponent, t.max_exponent))};
     const int lead = choices[r.between(0, 2)];
     const std::uint64_t s = ~std::uint64_t{0} << r.between(0, 64 - t.precision);
     return make(r.coin(), BIAS + lead, s | INT_BIT);
@@ -212,7 +245,9 @@ struct NarrowingCase {
     Bits (*draw)(Random&, const Target&);
 };
 
-void PrintTo(const NarrowingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NarrowingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const NarrowingCase narrowing_cases[] = {
     {"float_random_bits", false, [](Random& r, const Target&) { return any_encoding(r); }},
@@ -220,13 +255,15 @@ const NarrowingCase narrowing_cases[] = {
     {"float_halfway", false, target_halfway},
     {"float_carries", false, target_carries},
     {"float_specials", false, [](Random& r, const Target&) { return special(r); }},
-    {"float_unusual_encodings", false, [](Random& r, const Target&) { return unusual_encoding(r); }},
+    {"float_unusual_encodings", false,
+     [](Random& r, const Target&) { return unusual_encoding(r); }},
     {"double_random_bits", true, [](Random& r, const Target&) { return any_encoding(r); }},
     {"double_range", true, target_range},
     {"double_halfway", true, target_halfway},
     {"double_carries", true, target_carries},
     {"double_specials", true, [](Random& r, const Target&) { return special(r); }},
-    {"double_unusual_encodings", true, [](Random& r, const Target&) { return unusual_encoding(r); }},
+    {"double_unusual_encodings", true,
+     [](Random& r, const Target&) { return unusual_encoding(r); }},
 };
 
 class Narrowing : public ::testing::TestWithParam<NarrowingCase> {};
@@ -269,7 +306,9 @@ struct IntegerCase {
     bool whole;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const IntegerCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const IntegerCase integer_cases[] = {
     {"whole_long_longs", 64, true},
@@ -290,8 +329,10 @@ TEST_P(ToInteger, TruncatesAsTheHardwareDoes) {
         std::uint64_t s = random.bits() | INT_BIT;
         if (c.whole && lead < 63) s &= ~(~std::uint64_t{0} >> (lead + 1));  // no fraction bits
         const Bits x = make(random.coin(), BIAS + lead, s);
-        const long long expected = c.width == 64 ? static_cast<long long>(hard(x)) : static_cast<int>(hard(x));
-        const long long got = c.width == 64 ? static_cast<long long>(soft(x)) : static_cast<int>(soft(x));
+        const long long expected =
+            c.width == 64 ? static_cast<long long>(hard(x)) : static_cast<int>(hard(x));
+        const long long got =
+            c.width == 64 ? static_cast<long long>(soft(x)) : static_cast<int>(soft(x));
         if (got != expected) {
             ++failures;
             ADD_FAILURE() << hex(x) << ": soft " << got << ", hardware " << expected;
@@ -311,11 +352,15 @@ struct RintSource {
     Bits (*draw)(Random&);
 };
 
-void PrintTo(const RintSource& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RintSource& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const RintSource rint_sources[] = {
     {"around_whole_numbers",
-     [](Random& r) { return make(r.coin(), BIAS + static_cast<int>(r.between(-3, 66)), r.bits() | INT_BIT); }},
+     [](Random& r) {
+         return make(r.coin(), BIAS + static_cast<int>(r.between(-3, 66)), r.bits() | INT_BIT);
+     }},
     {"halfway",
      [](Random& r) {
          // k + 1/2 exactly: the bit worth 1/2 set and nothing below it.
@@ -342,7 +387,8 @@ TEST_P(Rint, RoundsTiesToEvenAsTheHardwareDoes) {
         const Bits got = numerics_test::bits_of(rint(soft(x)));
         if (!numerics_test::same_result(got, expected)) {
             ++failures;
-            ADD_FAILURE() << "rint(" << hex(x) << "): soft " << hex(got) << ", hardware " << hex(expected);
+            ADD_FAILURE() << "rint(" << hex(x) << "): soft " << hex(got) << ", hardware "
+                          << hex(expected);
         }
     }
 }
@@ -356,10 +402,15 @@ struct ComparisonSource {
     std::pair<Bits, Bits> (*draw)(Random&);
 };
 
-void PrintTo(const ComparisonSource& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ComparisonSource& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ComparisonSource comparison_sources[] = {
-    {"random_bits", [](Random& r) { return std::pair{any_encoding(r), any_encoding(r)}; }},
+    {"random_bits",
+     [](Random& r) {
+         return std::pair{any_encoding(r), any_encoding(r)};
+     }},
     {"equal_or_adjacent",
      [](Random& r) {
          const Bits a = r.coin() ? any_encoding(r) : special(r);
@@ -380,8 +431,14 @@ const ComparisonSource comparison_sources[] = {
          if ((b.sign_exponent & 0x7fff) != 0) b.significand |= INT_BIT;
          return std::pair{a, b};
      }},
-    {"specials", [](Random& r) { return std::pair{special(r), r.coin() ? special(r) : any_encoding(r)}; }},
-    {"unusual_encodings", [](Random& r) { return std::pair{unusual_encoding(r), r.coin() ? special(r) : any_encoding(r)}; }},
+    {"specials",
+     [](Random& r) {
+         return std::pair{special(r), r.coin() ? special(r) : any_encoding(r)};
+     }},
+    {"unusual_encodings",
+     [](Random& r) {
+         return std::pair{unusual_encoding(r), r.coin() ? special(r) : any_encoding(r)};
+     }},
 };
 
 class Comparison : public ::testing::TestWithParam<ComparisonSource> {};

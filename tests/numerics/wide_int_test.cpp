@@ -18,17 +18,22 @@ __extension__ typedef unsigned __int128 Reference;
 using extended::detail::U128;
 using numerics_test::Random;
 
-Reference wide(U128 v) { return (static_cast<Reference>(v.hi) << 64) | v.lo; }
+Reference wide(U128 v) {
+    return (static_cast<Reference>(v.hi) << 64) | v.lo;
+}
 
 // A word of random width, so that short and long operands both come up.
-std::uint64_t word(Random& r) { return r.bits() >> r.between(0, 63); }
+std::uint64_t word(Random& r) {
+    return r.bits() >> r.between(0, 63);
+}
 
 TEST(Multiply, GivesTheFullProduct) {
     Random random(1);
     for (int i = 0; i < 200000; ++i) {
         const std::uint64_t a = random.coin() ? word(random) : ~std::uint64_t{0} - word(random);
         const std::uint64_t b = word(random);
-        ASSERT_TRUE(wide(extended::detail::multiply(a, b)) == static_cast<Reference>(a) * b) << a << " * " << b;
+        ASSERT_TRUE(wide(extended::detail::multiply(a, b)) == static_cast<Reference>(a) * b)
+            << a << " * " << b;
         const U128 x{word(random), word(random)}, y{word(random), word(random)};
         const extended::detail::U256 p = extended::detail::multiply(x, y);
         // Check the product modulo 2^128 and its top half against a split by halves.
@@ -36,8 +41,10 @@ TEST(Multiply, GivesTheFullProduct) {
         const Reference cross = static_cast<Reference>(x.hi) * y.lo;
         const Reference cross2 = static_cast<Reference>(x.lo) * y.hi;
         const Reference low = static_cast<Reference>(x.lo) * y.lo;
-        const Reference middle = (low >> 64) + static_cast<std::uint64_t>(cross) + static_cast<std::uint64_t>(cross2);
-        const Reference high = static_cast<Reference>(x.hi) * y.hi + (cross >> 64) + (cross2 >> 64) + (middle >> 64);
+        const Reference middle =
+            (low >> 64) + static_cast<std::uint64_t>(cross) + static_cast<std::uint64_t>(cross2);
+        const Reference high =
+            static_cast<Reference>(x.hi) * y.hi + (cross >> 64) + (cross2 >> 64) + (middle >> 64);
         ASSERT_TRUE(((static_cast<Reference>(p.w[3]) << 64) | p.w[2]) == high);
     }
 }
@@ -66,7 +73,8 @@ TEST(DivideWords, QuotientTimesDivisorGivesTheDividend) {
         for (int k = 0; k < m; ++k) u[k] = random.coin() ? random.bits() : word(random);
         for (int k = 0; k < n; ++k) v[k] = random.one_in(4) ? ~std::uint64_t{0} : word(random);
         if (v[n - 1] == 0) v[n - 1] = 1;
-        if (random.one_in(8)) for (int k = 0; k < m; ++k) u[k] = ~std::uint64_t{0};
+        if (random.one_in(8))
+            for (int k = 0; k < m; ++k) u[k] = ~std::uint64_t{0};
         const bool remainder = extended::detail::divide_words(u, m, v, n, q);
         // product = q * v, then r = u - product must be in [0, v).
         std::uint64_t product[13] = {};
@@ -113,7 +121,9 @@ struct ShiftCase {
     U128 expected;
 };
 
-void PrintTo(const ShiftCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ShiftCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const ShiftCase jam_cases[] = {
     {"exact_shift_keeps_no_mark", {0, 0x100}, 8, {0, 0x1}},
