@@ -1,0 +1,143 @@
+#pragma once
+
+// What the numerics suites share: the x87 long double and SoftExtended by
+// their bits, a seeded generator, and hex text for reports.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "numerics/soft_extended.h"
+
+namespace numerics_test {
+
+struct Bits {
+    std::uint16_t sign_exponent = 0;
+    std::uint64_t significand = 0;
+
+    friend bool operator==(Bits, Bits) = default;
+};
+
+inline Bits bits_of(long double x) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &x, sizeof bytes);
+    Bits b;
+    std::memcpy(&b.significand, bytes, 8);
+    std::memcpy(&b.sign_exponent, bytes + 8, 2);
+    return b;
+}
+inline Bits bits_of(SoftExtended x) {
+    return {x.sign_exponent(), x.significand()};
+}
+
+inline long double hard(Bits b) {
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &b.significand, 8);
+    std::memcpy(bytes + 8, &b.sign_exponent, 2);
+    long double x;
+    std::memcpy(&x, bytes, sizeof bytes);
+    return x;
+}
+inline SoftExtended soft(Bits b) {
+    return SoftExtended::from_bits(b.sign_exponent, b.significand);
+}
+
+inline bool is_nan(Bits b) {
+    return (b.sign_exponent & 0x7fff) == 0x7fff && b.significand != (std::uint64_t{1} << 63);
+}
+
+// Equal bits, or NaN on both sides (a NaN's sign and payload are free).
+inline bool same_result(Bits a, Bits b) {
+    return a == b || (is_nan(a) && is_nan(b));
+}
+
+inline std::string hex(Bits b) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04x:%016llx", b.sign_exponent,
+                  static_cast<unsigned long long>(b.significand));
+    return text;
+}
+inline std::string hex(long double x) {
+    return hex(bits_of(x));
+}
+inline std::string hex(SoftExtended x) {
+    return hex(bits_of(x));
+}
+
+// |a - b| in units of the last place, exactly when it is small (a and b in
+// the same or adjacent binades), otherwise some large number.
+inline unsigned long long ulp_distance(Bits a, Bits b) {
+    if (a == b) return 0;
+    const bool negative_a = (a.sign_exponent & 0x8000) != 0,
+               negative_b = (b.sign_exponent & 0x8000) != 0;
+    const int ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
+    if (negative_a != negative_b) {
+        return (a.significand == 0 && b.significand == 0) ? 0 : ~0ull;
+    }
+    // Map to a linear count: within one binade the significand steps by one;
+    // a binade up starts where the one below ends (denormals share exponent 1's step).
+    const auto linear = [](int e, std::uint64_t s, int base) -> unsigned long long {
+        const int eff = e == 0 ? 1 : e;
+        const std::uint64_t below_integer = e == 0 ? s : s - (std::uint64_t{1} << 63);
+        return static_cast<unsigned long long>(eff - base) * (std::uint64_t{1} << 63) +
+               below_integer;
+    };
+    const int base = std::min(ea == 0 ? 1 : ea, eb == 0 ? 1 : eb);
+    if (std::max(ea == 0 ? 1 : ea, eb == 0 ? 1 : eb) - base > 1) return ~0ull;
+    const unsigned long long la = linear(ea, a.significand, base),
+                             lb = linear(eb, b.significand, base);
+    return la > lb ? la - lb : lb - la;
+}
+
+// A seeded 64-bit generator, so that a failure comes back on every run.
+class Random {
+  public:
+    explicit Random(std::uint64_t seed) : engine_(seed) {}
+    std::uint64_t bits() { return engine_(); }
+    // Uniform in [low, high].
+    long long between(long long low, long long high) {
+        return low + static_cast<long long>(bits() % static_cast<std::uint64_t>(high - low + 1));
+    }
+    bool coin() { return (bits() & 1) != 0; }
+    bool one_in(unsigned n) { return bits() % n == 0; }
+    // A uniform double in [0, 1).
+    double unit() { return static_cast<double>(bits() >> 11) * 0x1p-53; }
+
+  private:
+    std::mt19937_64 engine_;
+};
+
+inline Bits make(bool negative, int biased_exponent, std::uint64_t significand) {
+    return {static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased_exponent), significand};
+}
+
+// The value m * 2^(lead - 63) with m's top bit set (lead the unbiased exponent
+// of m's leading bit), as an encoding: normal, or denormal below the normal
+// range when its bits fit there, else 0 when it cannot be exact.
+inline Bits exact(bool negative, int lead, std::uint64_t m) {
+    const int biased = lead + 16383;
+    if (biased >= 1) return make(negative, biased, m);
+    const int shift = 1 - biased;
+    if (shift >= 64) return make(negative, 0, 0);
+    return make(negative, 0, m >> shift);
+}
+
+// Any odd number with exactly `bits` bits (1..64).
+inline std::uint64_t odd_with_bits(Random& random, int bits) {
+    if (bits == 1) return 1;
+    const std::uint64_t top = std::uint64_t{1} << (bits - 1);
+    const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (top << 1) - 1;
+    return (random.bits() & mask) | top | 1;
+}
+
+inline int bit_length(std::uint64_t v) {
+    return 64 - std::countl_zero(v);
+}
+
+}  // namespace numerics_test
