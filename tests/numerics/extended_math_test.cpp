@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "numerics/soft_extended.h"
-#include "tests/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
 
 #if defined(SPINDLES_HAVE_QUADMATH)

@@ -16,7 +16,7 @@
 
 #include "numerics/soft_extended.h"
 #include "numerics/wide_int.h"
-#include "tests/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
 
 namespace {

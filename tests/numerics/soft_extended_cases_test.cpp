@@ -11,7 +11,7 @@
 #include <ostream>
 
 #include "numerics/soft_extended.h"
-#include "tests/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
 
 namespace {

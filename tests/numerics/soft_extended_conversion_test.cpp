@@ -12,7 +12,7 @@
 #include <string>
 
 #include "numerics/soft_extended.h"
-#include "tests/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
 
 namespace {

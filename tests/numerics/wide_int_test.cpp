@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "tests/case_name.h"
+#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
 
 namespace {
