@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps build sanitize format format-check clean
+.PHONY: run test bench deps build sanitize clang fuzz format format-check clean
 
 run: build
 	./$(BUILD)/spindles
@@ -27,6 +27,20 @@ sanitize: deps
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 
+# The whole build and the unit tests with clang, warnings as errors.
+clang: deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD)-clang -j $(JOBS)
+	cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS) -LE e2e
+
+# Whole runs under libFuzzer's key scripts, held against the model of where a
+# run ends, for FUZZ_SECONDS (60 unless told).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_FUZZ=ON >/dev/null
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target spindles_run_fuzzer
+	./$(BUILD)-fuzz/tests/spindles_run_fuzzer -max_total_time=$(FUZZ_SECONDS) -seed=1 -print_final_stats=1
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
@@ -35,4 +49,4 @@ format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz

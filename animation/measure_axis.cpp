@@ -1,27 +1,25 @@
-#include <cmath>
-
 #include "animation/constants.h"
 #include "animation/spindle_animation.h"
-#include "platform/core/extended_precision.h"
+#include "numerics/extended.h"
 
 void SpindleAnimation::measure_axis() {
-    using Extended = long double;
+    using extended::from;
     SpindleAxis& axis = state.axis;
 
-    const float dx = static_cast<float>(Extended{axis.end_x} - axis.start_x);
-    const float dy = static_cast<float>(Extended{axis.end_y} - axis.start_y);
-    axis.length = static_cast<float>(std::sqrt(Extended{dx} * dx + Extended{dy} * dy));
+    const float dx = static_cast<float>(from(axis.end_x) - from(axis.start_x));
+    const float dy = static_cast<float>(from(axis.end_y) - from(axis.start_y));
+    axis.length = static_cast<float>(extended::sqrt(from(dx) * from(dx) + from(dy) * from(dy)));
 
     // Every write of heading is rounded to single precision and read back
     // rounded by the next correction.
     if (dx != 0) {
-        axis.heading = static_cast<float>(std::atan(Extended{dy} / dx));
-        if (dx < 0) axis.heading = static_cast<float>(Extended{PI_APPROX} + axis.heading);
+        axis.heading = static_cast<float>(extended::atan(from(dy) / from(dx)));
+        if (dx < 0) axis.heading = static_cast<float>(from(PI_APPROX) + from(axis.heading));
         if (axis.heading < 0)
-            axis.heading = static_cast<float>(2 * Extended{PI_APPROX} + axis.heading);
+            axis.heading = static_cast<float>(2 * from(PI_APPROX) + from(axis.heading));
     } else {
-        axis.heading = static_cast<float>(Extended{PI_APPROX} / 2);
-        if (dy < 0) axis.heading = static_cast<float>(Extended{PI_APPROX} / 2 + PI_APPROX);
+        axis.heading = static_cast<float>(from(PI_APPROX) / 2);
+        if (dy < 0) axis.heading = static_cast<float>(from(PI_APPROX) / 2 + from(PI_APPROX));
     }
     draw_spindle();
 }

@@ -8,7 +8,8 @@
 // machine only through the platform.
 //
 // Every value stored into `state` or into a routine's working value is a
-// float; everything between two stores is carried as long double (80-bit).
+// float; everything between two stores is carried as an Extended (64-bit
+// significand).
 class SpindleAnimation {
   public:
     explicit SpindleAnimation(Platform& platform) : platform_(platform) {}

@@ -6,7 +6,8 @@
 #   extended type) and a short list of standard headers: no host library
 #   (SDL, ncurses), no system header (termios, unistd), no platform file
 #   beyond the interface;
-# - platform/core: nothing of a back end;
+# - numerics: only itself;
+# - platform/core: the extended type, and nothing of a back end;
 # - each back end (console, memory, window, terminal): the core, and no
 #   other back end;
 # - app: anything but the tests.
@@ -21,7 +22,7 @@ set(SPINDLES_FENCE_ANIMATION_QUOTED
     "^animation/[a-z_]+\\.h$"
     "^platform/core/platform\\.h$"
     "^platform/core/key_string\\.h$"
-    "^platform/core/extended_precision\\.h$")
+    "^numerics/extended\\.h$")
 set(SPINDLES_FENCE_ANIMATION_SYSTEM
     array bit cmath cstddef cstdint limits optional)
 
@@ -29,8 +30,10 @@ set(SPINDLES_FENCE_ANIMATION_SYSTEM
 function(spindles_fence_allowed rule out)
   if(rule STREQUAL "animation")
     set(allowed ${SPINDLES_FENCE_ANIMATION_QUOTED})
+  elseif(rule STREQUAL "numerics")
+    set(allowed "^numerics/")
   elseif(rule STREQUAL "core")
-    set(allowed "^platform/core/")
+    set(allowed "^platform/core/" "^numerics/extended\\.h$")
   elseif(rule MATCHES "^(console|memory|window|terminal)$")
     set(allowed "^platform/core/" "^platform/${rule}/")
   elseif(rule STREQUAL "app")

@@ -4,11 +4,12 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ pkg-config clang-format
+  cmake make g++ pkg-config clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libncurses-dev
   xvfb xdotool imagemagick x11-utils openbox tmux
   python3 python3-pytest python3-xlib
+  emscripten node-acorn
 )
 
 missing=()

@@ -1,15 +1,15 @@
 #include "platform/core/world_window.h"
 
-#include <cmath>
-
+#include "numerics/extended.h"
 #include "platform/core/picture.h"
 
 WorldWindow WorldWindow::from_corners(float x1, float y1, float x2, float y2) {
     WorldWindow w;
-    w.x_min = x1 < x2 ? x1 : x2;
-    w.x_max = x1 < x2 ? x2 : x1;
-    w.y_min = y1 < y2 ? y1 : y2;
-    w.y_max = y1 < y2 ? y2 : y1;
+    // Exact: every float is a double.
+    w.x_min = static_cast<double>(x1 < x2 ? x1 : x2);
+    w.x_max = static_cast<double>(x1 < x2 ? x2 : x1);
+    w.y_min = static_cast<double>(y1 < y2 ? y1 : y2);
+    w.y_max = static_cast<double>(y1 < y2 ? y2 : y1);
     // The numerators are the last column and row index, not the counts.
     w.scale_x = (SCREEN_WIDTH - 1) / (w.x_max - w.x_min);
     w.scale_y = (SCREEN_HEIGHT - 1) / (w.y_max - w.y_min);
@@ -26,8 +26,9 @@ std::optional<Pixel> WorldWindow::map(float x, float y) const {
     // one frndint, where the library's nearbyint saves and restores the whole
     // floating-point environment around it, which was most of the drawing's
     // time beyond its page copies.
-    const long double column = std::rint((static_cast<long double>(x) - x_min) * scale_x);
-    const long double row = -std::rint((static_cast<long double>(y) - y_max) * scale_y);
+    using extended::from;
+    const Extended column = extended::rint((from(x) - from(x_min)) * from(scale_x));
+    const Extended row = -extended::rint((from(y) - from(y_max)) * from(scale_y));
     // Written so that a NaN falls off screen too.
     if (!(column >= 0 && column <= SCREEN_WIDTH - 1 && row >= 0 && row <= SCREEN_HEIGHT - 1)) {
         return std::nullopt;

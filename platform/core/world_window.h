@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "platform/core/extended_precision.h"
-
 struct Pixel {
     int column = 0;
     int row = 0;
@@ -20,6 +18,6 @@ struct WorldWindow {
     static WorldWindow from_corners(float x1, float y1, float x2, float y2);
 
     // The pixel a world point lands on, or nothing when it falls off screen.
-    // Differences and products in 80-bit precision, rounded ties-to-even.
+    // Differences and products in extended precision, rounded ties-to-even.
     std::optional<Pixel> map(float x, float y) const;
 };

@@ -29,7 +29,6 @@ class HostRules : public ::testing::Test {
         platform().set_window(0, 1, 600, 400);
         ASSERT_NE(run.screen(), nullptr);
     }
-    long pixel_refreshes() const { return run.log().all<PixelsShown>().size(); }
 
     MemoryRun run;
 };

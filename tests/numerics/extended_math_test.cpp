@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "numerics/soft_extended.h"
-#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
+#include "tests/support/case_name.h"
 
 #if defined(SPINDLES_HAVE_QUADMATH)
 #include <quadmath.h>

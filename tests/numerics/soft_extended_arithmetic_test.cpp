@@ -16,8 +16,8 @@
 
 #include "numerics/soft_extended.h"
 #include "numerics/wide_int.h"
-#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

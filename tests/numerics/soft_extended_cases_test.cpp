@@ -11,8 +11,8 @@
 #include <ostream>
 
 #include "numerics/soft_extended.h"
-#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

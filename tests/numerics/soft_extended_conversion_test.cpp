@@ -12,8 +12,8 @@
 #include <string>
 
 #include "numerics/soft_extended.h"
-#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 

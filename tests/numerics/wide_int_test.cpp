@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "tests/support/case_name.h"
 #include "tests/numerics/extended_support.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
