@@ -116,7 +116,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
         }
     }
     if (optind < argc) {
-        return refused("unexpected argument '" + words[static_cast<std::size_t>(optind)] + "'");
+        return refused(std::string("unexpected argument '") +
+                       argv[static_cast<std::size_t>(optind)] + "'");
     }
     if (window && terminal) return refused("--window and --terminal exclude each other");
     if (fullscreen && terminal) return refused("--fullscreen is for the window, not --terminal");
