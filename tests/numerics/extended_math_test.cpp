@@ -25,15 +25,16 @@
 
 namespace {
 
+using numerics_test::BIAS;
 using numerics_test::Bits;
 using numerics_test::hard;
 using numerics_test::hex;
+using numerics_test::INT_BIT;
 using numerics_test::make;
 using numerics_test::Random;
+using numerics_test::seed_of;
 using numerics_test::soft;
 
-constexpr std::uint64_t INT_BIT = std::uint64_t{1} << 63;
-constexpr int BIAS = 16383;
 constexpr int DRAWS = 150000;
 
 enum class Function { sin, cos, atan };
@@ -180,12 +181,6 @@ std::vector<SweepCase> sweeps() {
     for (const Source& s : arctangent_sources)
         cases.push_back({std::string("atan_") + s.name, Function::atan, s});
     return cases;
-}
-
-std::uint64_t seed_of(const std::string& name) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
 }
 
 // ---- The two types agree --------------------------------------------------

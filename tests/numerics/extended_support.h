@@ -117,6 +117,31 @@ inline Bits make(bool negative, int biased_exponent, std::uint64_t significand) 
     return {static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased_exponent), significand};
 }
 
+// The format's integer bit and exponent bias.
+inline constexpr std::uint64_t INT_BIT = std::uint64_t{1} << 63;
+inline constexpr int BIAS = 16383;
+
+// A case's own seed, from its name, so that adding a case moves no other.
+inline std::uint64_t seed_of(const std::string& name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
+// Any encoding the hardware supports, the exponent uniform over its range.
+inline Bits any_encoding(Random& r) {
+    const int e = static_cast<int>(r.between(0, 0x7fff));
+    std::uint64_t s = r.bits();
+    if (e == 0) {
+        s &= ~INT_BIT;
+    } else if (e == 0x7fff) {
+        s = r.coin() ? INT_BIT : s | INT_BIT;
+    } else {
+        s |= INT_BIT;
+    }
+    return make(r.coin(), e, s);
+}
+
 // The value m * 2^(lead - 63) with m's top bit set (lead the unbiased exponent
 // of m's leading bit), as an encoding: normal, or denormal below the normal
 // range when its bits fit there, else 0 when it cannot be exact.

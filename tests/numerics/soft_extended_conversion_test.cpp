@@ -17,35 +17,18 @@
 
 namespace {
 
+using numerics_test::any_encoding;
+using numerics_test::BIAS;
 using numerics_test::Bits;
 using numerics_test::hard;
 using numerics_test::hex;
+using numerics_test::INT_BIT;
 using numerics_test::make;
 using numerics_test::Random;
+using numerics_test::seed_of;
 using numerics_test::soft;
 
-constexpr std::uint64_t INT_BIT = std::uint64_t{1} << 63;
-constexpr int BIAS = 16383;
 constexpr int DRAWS = 400000;
-
-std::uint64_t seed_of(const std::string& name) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h;
-}
-
-Bits any_encoding(Random& r) {
-    const int e = static_cast<int>(r.between(0, 0x7fff));
-    std::uint64_t s = r.bits();
-    if (e == 0) {
-        s &= ~INT_BIT;
-    } else if (e == 0x7fff) {
-        s = r.coin() ? INT_BIT : s | INT_BIT;
-    } else {
-        s |= INT_BIT;
-    }
-    return make(r.coin(), e, s);
-}
 
 Bits special(Random& r) {
     static const Bits specials[] = {
