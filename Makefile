@@ -3,7 +3,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bench deps build sanitize clang fuzz format format-check clean
+.PHONY: run test bench deps build sanitize clang fuzz format format-check clean \
+        install package package-test
 
 run: build
 	./$(BUILD)/spindles
@@ -20,6 +21,21 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program, its desktop entry, icons, manual page and documents under
+# PREFIX, below DESTDIR when that is set.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD)/spindles_<version>_amd64.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The package checked by lintian, installed with apt-get, run, and removed
+# (as root; otherwise it says so and passes).
+package-test: package
+	./packaging/package_test.sh $(BUILD)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

@@ -1,9 +1,15 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "animation/spindle_animation.h"
+#include "app/command_line.h"
 #include "app/screen_choice.h"
+#include "app/version.h"
+#include "app/window_icon.h"
 #include "platform/console/console_text_screen.h"
 #include "platform/console/redirected_input.h"
 #include "platform/console/standard_streams.h"
@@ -11,20 +17,54 @@
 #include "platform/core/host.h"
 #include "platform/core/run_to_exit.h"
 
-// Takes no command line and reads no settings.
-int main() {
+namespace {
+
+// Status 1 when the text could not be written (a full disk, a closed pipe):
+// --help or --version must not report success without their output.
+int print(std::FILE* stream, const std::string& text, int status) {
+    const bool written = std::fputs(text.c_str(), stream) >= 0;
+    if (std::fflush(stream) != 0 || !written) return 1;
+    return status;
+}
+
+}  // namespace
+
+// Reads no settings; the command line only narrows where the picture goes,
+// or describes the program. It is parsed before anything touches the
+// terminal or the display.
+int main(int argc, char** argv) {
     console::open_missing_standard_streams();
+    const CommandLine command_line =
+        parse_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (command_line.action) {
+        case CommandLine::Action::help:
+            return print(stdout, usage_text(), 0);
+        case CommandLine::Action::version:
+            return print(stdout, version_text(), 0);
+        case CommandLine::Action::refuse:
+            print(stderr,
+                  std::string(PROGRAM_NAME) + ": " + command_line.error + "\n" + usage_text(),
+                  BAD_COMMAND_LINE_STATUS);
+            return BAD_COMMAND_LINE_STATUS;
+        case CommandLine::Action::run:
+            break;
+    }
+
     const bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
     std::unique_ptr<KeySource> keys;
-    if (keys_from_terminal) {
+    if (keys_from_terminal || command_line.window_keys) {
         keys = std::make_unique<console::TypedKeys>(STDIN_FILENO);
     } else {
         keys = std::make_unique<console::RedirectedInput>(STDIN_FILENO);
     }
+    ScreenRequest request;
+    request.choice = command_line.screen;
+    request.window.fullscreen = command_line.fullscreen;
+    request.window.icon = window_icon();
+    request.keys_from_terminal = keys_from_terminal;
     SystemClock clock;
     console::ConsoleTextScreen text_screen;
-    Host host([keys_from_terminal] { return open_first_screen(keys_from_terminal); }, *keys, clock,
-              text_screen);
+    Host host([request] { return open_chosen_screen(request); }, *keys, clock, text_screen);
     SpindleAnimation animation(host);
     return run_to_exit(host, text_screen, [&animation] { animation.run_program(); });
 }

@@ -2,10 +2,21 @@
 
 #include <memory>
 
+#include "app/command_line.h"
 #include "platform/core/screen.h"
+#include "platform/window/open_window.h"
 
-// Where the picture goes, tried in order at the first select_screen: a window
+// Where the picture may go, and how the window opens.
+struct ScreenRequest {
+    ScreenChoice choice = ScreenChoice::window_else_terminal;
+    window::WindowOptions window;
+    // False when standard input is redirected.
+    bool keys_from_terminal = true;
+};
+
+// The screen opened at the first select_screen. Without an option: a window
 // on a real display, else the terminal on standard output, else none (the
-// host then takes the fatal path). `keys_from_terminal` is false when
-// standard input is redirected.
-std::unique_ptr<Screen> open_first_screen(bool keys_from_terminal);
+// host then takes the fatal path, "no display"). With --window or --terminal
+// only that one; when it cannot be had, an IllegalFunctionCall whose place
+// says why.
+std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request);

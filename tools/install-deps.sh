@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libncurses-dev
   xvfb xdotool imagemagick x11-utils openbox tmux
   python3 python3-pytest python3-xlib
+  zlib1g-dev desktop-file-utils dpkg-dev file lintian
   emscripten node-acorn
 )
 

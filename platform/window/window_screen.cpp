@@ -42,9 +42,25 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
     return nullptr;
 }
 
+// A window without its icon is still a window: an empty icon or a failure
+// here leaves the window system's default.
+void set_icon(SDL_Window* window, const WindowIcon& icon) {
+    constexpr int BYTES_PER_PIXEL = 4;
+    const auto needed = static_cast<std::size_t>(icon.width) *
+                        static_cast<std::size_t>(icon.height) * BYTES_PER_PIXEL;
+    if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() < needed) return;
+    // SDL only reads the pixels, and copies them before the call returns.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32,
+        icon.width * BYTES_PER_PIXEL, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
-std::unique_ptr<WindowScreen> WindowScreen::open() {
+std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options) {
     // Signals keep their usual meaning: SDL would turn SIGINT and SIGTERM
     // into a close, and so into status 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -62,13 +78,16 @@ std::unique_ptr<WindowScreen> WindowScreen::open() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_Window* sdl_window = SDL_CreateWindow(
-        "Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH, INITIAL_HEIGHT,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* sdl_window =
+        SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
+                         INITIAL_HEIGHT, flags);
     if (sdl_window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    set_icon(sdl_window, options.icon);
     watch_for_display_loss(sdl_window);
     SDL_Renderer* renderer = create_renderer(sdl_window);
     std::unique_ptr<PictureRenderer> picture;
@@ -270,8 +289,8 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
     }
 }
 
-std::unique_ptr<Screen> open_window() {
-    return WindowScreen::open();
+std::unique_ptr<Screen> open_window(const WindowOptions& options) {
+    return WindowScreen::open(options);
 }
 
 }  // namespace window

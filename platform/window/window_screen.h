@@ -6,6 +6,7 @@
 
 #include "platform/core/frame_pacer.h"
 #include "platform/core/screen.h"
+#include "platform/window/open_window.h"
 #include "platform/window/picture_renderer.h"
 
 namespace window {
@@ -18,7 +19,7 @@ class WindowScreen final : public Screen {
   public:
     // Null unless SDL runs on a real display (x11, wayland or kmsdrm): SDL
     // falls back to its offscreen or dummy driver without a word.
-    static std::unique_ptr<WindowScreen> open();
+    static std::unique_ptr<WindowScreen> open(const WindowOptions& options = {});
     ~WindowScreen() override;
 
     WindowScreen(const WindowScreen&) = delete;

@@ -1,0 +1,97 @@
+// Writes the program's icons, made from a finished page of its own drawing:
+//
+//   spindles_make_icons ICON_DIR WINDOW_ICON_SOURCE WINDOW_ICON_SIZE SIZE...
+//
+// ICON_DIR/<SIZE>x<SIZE>/apps/spindles.png for each SIZE (the layout of the
+// hicolor icon theme), and WINDOW_ICON_SOURCE, a C++ source whose
+// window_icon() gives the window the same picture at WINDOW_ICON_SIZE.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/icon/icon_picture.h"
+#include "app/icon/png_file.h"
+
+namespace {
+
+constexpr int SMALLEST = 1;
+constexpr int LARGEST = 1024;
+
+bool write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) std::fprintf(stderr, "spindles_make_icons: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
+std::string window_icon_source(int size, const std::vector<std::uint8_t>& rgba) {
+    std::ostringstream source;
+    source << "// Made by spindles_make_icons from the finished drawing: do not edit.\n"
+              "#include \"app/window_icon.h\"\n\n"
+              "namespace {\n"
+              "constexpr int SIZE = "
+           << size
+           << ";\n"
+              "constexpr std::uint8_t PIXELS[] = {";
+    for (std::size_t i = 0; i < rgba.size(); ++i) {
+        source << (i % 16 == 0 ? "\n    " : " ") << static_cast<int>(rgba[i]) << ',';
+    }
+    source << "\n};\n"
+              "}  // namespace\n\n"
+              "window::WindowIcon window_icon() {\n"
+              "    return {SIZE, SIZE, PIXELS};\n"
+              "}\n";
+    return source.str();
+}
+
+int size_of(const char* text) {
+    char* end = nullptr;
+    const long size = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || size < SMALLEST || size > LARGEST) return 0;
+    return static_cast<int>(size);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    constexpr int FIRST_SIZE = 4;
+    if (argc <= FIRST_SIZE) {
+        std::fprintf(stderr, "usage: %s ICON_DIR WINDOW_ICON_SOURCE WINDOW_ICON_SIZE SIZE...\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::filesystem::path icon_dir = argv[1];
+    const std::filesystem::path window_source = argv[2];
+    std::vector<int> sizes;
+    for (int i = 3; i < argc; ++i) {
+        const int size = size_of(argv[i]);
+        if (size == 0) {
+            std::fprintf(stderr, "spindles_make_icons: not an icon size: %s\n", argv[i]);
+            return 2;
+        }
+        sizes.push_back(size);
+    }
+
+    const Page page = icon::finished_page();
+    for (std::size_t i = 1; i < sizes.size(); ++i) {
+        const int size = sizes[i];
+        const auto png = icon::png_file(size, size, icon::icon_pixels(page, size));
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        if (!write_file(icon_dir / name / "apps" / "spindles.png",
+                        std::string(png.begin(), png.end()))) {
+            return 1;
+        }
+    }
+    const int window_size = sizes.front();
+    return write_file(window_source,
+                      window_icon_source(window_size, icon::icon_pixels(page, window_size)))
+               ? 0
+               : 1;
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: lintian finds no error in it, it
+# installs with apt-get, the installed program runs (its version, and a
+# short scripted run in a tmux pane), and it removes without leaving a file.
+#
+#   packaging/package_test.sh BUILD_DIR
+#
+# Needs root (it installs a package); without it, says so and passes.
+set -euo pipefail
+
+build=${1:?usage: package_test.sh BUILD_DIR}
+if [[ $(id -u) -ne 0 ]]; then
+  echo "package-test: skipped: installing the package needs root"
+  exit 0
+fi
+if dpkg-query -W -f='${Status}' spindles 2>/dev/null | grep -q 'install ok installed'; then
+  echo "package-test: spindles is installed already; this test installs and removes" \
+       "its own package, so remove that one first (apt-get remove spindles)" >&2
+  exit 1
+fi
+
+version=$("$build/spindles" --version | sed -n 's/^spindles //p')
+deb=$(realpath "$build/spindles_${version}_amd64.deb")
+[[ -f $deb ]] || { echo "package-test: no $deb (make package)" >&2; exit 1; }
+
+scratch=$(mktemp -d /tmp/spindles-package-test.XXXXXX)
+socket="spindles-package-test-$$"
+installed=no
+export DEBIAN_FRONTEND=noninteractive
+apt_get() {
+  # Waits for another apt-get or dpkg to finish, instead of failing at once.
+  apt-get -o DPkg::Lock::Timeout=300 -y -qq "$@"
+}
+clean_up() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  if [[ $installed == yes ]]; then apt_get purge spindles >/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap clean_up EXIT
+fail() {
+  echo "package-test: $*" >&2
+  exit 1
+}
+
+echo "== lintian -I $deb"
+lintian_status=0
+lintian -I --fail-on error "$deb" > "$scratch/lintian" 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' "$scratch/lintian" || echo "(no tags)"
+[[ $lintian_status -eq 0 ]] || fail "lintian found errors"
+
+echo "== apt-get install $deb"
+installed=yes
+apt_get install "$deb" >/dev/null
+dpkg-query -L spindles | sort > "$scratch/files"
+echo "installed:"
+while read -r path; do
+  [[ -f $path ]] && echo "  $path"
+done < "$scratch/files"
+
+said=$(/usr/bin/spindles --version)
+[[ $said == "spindles $version" ]] || fail "/usr/bin/spindles --version said '$said'"
+desktop-file-validate /usr/share/applications/spindles.desktop ||
+  fail "the installed desktop entry is not valid"
+
+echo "== a scripted run in a tmux pane"
+# Enter skips the drawing, Esc ends the playback: status 0.
+cat > "$scratch/run.sh" <<'SCRIPT'
+printf '\r\x1b' | /usr/bin/spindles --terminal 2> stderr
+echo $? > status.part && mv status.part status
+SCRIPT
+env -u DISPLAY -u WAYLAND_DISPLAY -u TMUX LANG=C.UTF-8 \
+  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 24 -c "$scratch" "bash run.sh"
+for _ in $(seq 300); do
+  [[ -f $scratch/status ]] && break
+  sleep 0.1
+done
+[[ -f $scratch/status ]] || fail "the scripted run did not end within 30 s"
+status=$(cat "$scratch/status")
+[[ $status == 0 ]] || fail "the scripted run ended with status $status: $(cat "$scratch/stderr")"
+[[ ! -s $scratch/stderr ]] || fail "the scripted run wrote: $(cat "$scratch/stderr")"
+echo "ended with status 0"
+
+echo "== apt-get purge spindles"
+apt_get purge spindles >/dev/null
+installed=no
+if dpkg-query -W -f='${Status}' spindles 2>/dev/null | grep -q 'installed'; then
+  fail "spindles is still installed"
+fi
+left=()
+while read -r path; do
+  # Folders the package shares with others (/usr/share/icons/...) stay.
+  if [[ -e $path && ! -d $path ]] || [[ $path == */spindles && -e $path ]]; then left+=("$path"); fi
+done < "$scratch/files"
+[[ ${#left[@]} -eq 0 ]] || fail "left after removal: ${left[*]}"
+echo "package-test: passed"

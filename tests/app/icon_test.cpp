@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/window_icon.h"
+#include "tests/app/png_reader.h"
+#include "tests/support/case_name.h"
+#include "tests/support/program_run.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> LIGHT_BLUE = {85, 85, 255, 255};
+constexpr std::array<std::uint8_t, 4> BLACK = {0, 0, 0, 255};
+
+// The visual page once the whole drawing is done and playback has shown its
+// first frame: page 1, finished.
+const Page& finished_page() {
+    static const Page page = [] {
+        ProgramRun run;
+        run.memory.set_recording(false);
+        run.keys().stop_after_polls(DRAWING_POLLS + 1);
+        run.run_program();
+        return run.display().page(1);
+    }();
+    return page;
+}
+
+bool has_dot(int column, int row) {
+    return finished_page()[static_cast<std::size_t>(row * SCREEN_WIDTH + column)] != 0;
+}
+
+std::array<std::uint8_t, 4> pixel_at(const PngPicture& icon, int x, int y) {
+    const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(icon.width) +
+                     static_cast<std::size_t>(x)) *
+                    4;
+    return {icon.rgba[at], icon.rgba[at + 1], icon.rgba[at + 2], icon.rgba[at + 3]};
+}
+
+struct IconCase {
+    std::string name;
+    int size;
+    std::string path;
+};
+
+void PrintTo(const IconCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<IconCase> installed_icons() {
+    std::vector<IconCase> cases;
+    for (const int size : {SPINDLES_ICON_SIZES}) {
+        const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
+        cases.push_back({"size_" + std::to_string(size), size,
+                         std::string(SPINDLES_ICON_DIR) + "/" + dimensions + "/apps/spindles.png"});
+    }
+    return cases;
+}
+
+// The picture's rectangle in the square icon: as wide as the icon, at the
+// 4:3 shape, centred.
+struct PictureArea {
+    int top;
+    int height;
+};
+PictureArea picture_area(int size) {
+    return {size / 8, size * 3 / 4};
+}
+
+class InstalledIcon : public ::testing::TestWithParam<IconCase> {
+  protected:
+    void SetUp() override {
+        icon_ = read_png(GetParam().path);
+        ASSERT_EQ(icon_.error, "") << GetParam().path;
+    }
+    PngPicture icon_;
+};
+
+TEST_P(InstalledIcon, IsASquarePngOfItsSize) {
+    EXPECT_EQ(icon_.width, GetParam().size);
+    EXPECT_EQ(icon_.height, GetParam().size);
+    EXPECT_TRUE(icon_.crcs_hold);
+}
+
+TEST_P(InstalledIcon, IsTransparentAboveAndBelowThePicture) {
+    const int size = GetParam().size;
+    const PictureArea area = picture_area(size);
+    for (int y = 0; y < size; ++y) {
+        if (y >= area.top && y < area.top + area.height) continue;
+        for (int x = 0; x < size; ++x) {
+            ASSERT_EQ(pixel_at(icon_, x, y)[3], 0) << "at " << x << "," << y;
+        }
+    }
+}
+
+// Every dot of the finished page lights the icon pixel its centre falls in.
+TEST_P(InstalledIcon, IsLightBlueWhereThePageHasADot) {
+    const int size = GetParam().size;
+    const PictureArea area = picture_area(size);
+    for (int row = 0; row < SCREEN_HEIGHT; ++row) {
+        for (int column = 0; column < SCREEN_WIDTH; ++column) {
+            if (!has_dot(column, row)) continue;
+            const int x = (2 * column + 1) * size / (2 * SCREEN_WIDTH);
+            const int y = area.top + (2 * row + 1) * area.height / (2 * SCREEN_HEIGHT);
+            ASSERT_EQ(pixel_at(icon_, x, y), LIGHT_BLUE)
+                << "the dot at " << column << "," << row << " is not at " << x << "," << y;
+        }
+    }
+}
+
+// Inside the picture every pixel is light blue or black, and light blue only
+// where the page under it has a dot.
+TEST_P(InstalledIcon, IsBlackWhereThePageHasNone) {
+    const int size = GetParam().size;
+    const PictureArea area = picture_area(size);
+    int lit = 0;
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const auto pixel = pixel_at(icon_, x, area.top + y);
+            ASSERT_TRUE(pixel == LIGHT_BLUE || pixel == BLACK) << "at " << x << "," << y;
+            if (pixel != LIGHT_BLUE) continue;
+            ++lit;
+            // The page's pixels this icon pixel covers, even in part.
+            bool dot_under = false;
+            for (int row = y * SCREEN_HEIGHT / area.height;
+                 row * area.height < (y + 1) * SCREEN_HEIGHT; ++row) {
+                for (int column = x * SCREEN_WIDTH / size; column * size < (x + 1) * SCREEN_WIDTH;
+                     ++column) {
+                    dot_under = dot_under || has_dot(column, row);
+                }
+            }
+            ASSERT_TRUE(dot_under) << "lit at " << x << "," << y << " over no dot";
+        }
+    }
+    EXPECT_LT(lit, size * area.height) << "the whole picture is lit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, InstalledIcon, ::testing::ValuesIn(installed_icons()), CaseName{});
+
+// The window's icon is the same picture as the installed icon of its size.
+TEST(WindowIcon, IsTheInstalledIconOfItsSize) {
+    const window::WindowIcon icon = window_icon();
+    ASSERT_EQ(icon.width, icon.height);
+    const std::string dimensions = std::to_string(icon.width) + "x" + std::to_string(icon.width);
+    const PngPicture installed =
+        read_png(std::string(SPINDLES_ICON_DIR) + "/" + dimensions + "/apps/spindles.png");
+    ASSERT_EQ(installed.error, "");
+    ASSERT_EQ(icon.rgba.size(), installed.rgba.size());
+    EXPECT_TRUE(std::equal(icon.rgba.begin(), icon.rgba.end(), installed.rgba.begin()));
+}
+
+}  // namespace
