@@ -3,33 +3,41 @@ not the parent (a tmux pane), as that program's standard input: the same
 open file description, so that the test sees the program's reads in the
 file's offset.
 
-The test listens on a Unix socket; in the pane, this file run as a script
-connects, takes the descriptor (SCM_RIGHTS), makes it standard input and
-runs the program in its own place:
+The test listens on a Unix socket of Linux's abstract namespace (no file,
+so no limit from the length of a folder's path and nothing to remove); in
+the pane, this file run as a script connects, takes the descriptor
+(SCM_RIGHTS), makes it standard input and runs the program in its own place:
 
-    python3 stdin_hand_off.py SOCKET PROGRAM [ARGUMENTS...]
+    python3 stdin_hand_off.py SOCKET_NAME PROGRAM [ARGUMENTS...]
 """
 
+import itertools
 import os
 import shlex
 import socket
 import sys
 
+_names = itertools.count()
+
+
+def address(name):
+    return "\0" + name
+
 
 class StdinHandOff:
-    """The test's end: a socket at `path` that gives `fd` to the first
-    process that connects."""
+    """The test's end: a socket that gives `fd` to the first process that
+    connects."""
 
-    def __init__(self, path, fd):
-        self.path = path
+    def __init__(self, fd):
+        self.name = f"spindles-e2e-stdin-{os.getpid()}-{next(_names)}"
         self.fd = fd
         self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.listener.bind(path)
+        self.listener.bind(address(self.name))
         self.listener.listen(1)
 
     def command(self, *program):
         """The shell command that runs `program` with the file as its input."""
-        return shlex.join([sys.executable, "-B", os.path.abspath(__file__), self.path, *program])
+        return shlex.join([sys.executable, "-B", os.path.abspath(__file__), self.name, *program])
 
     def hand_over(self, timeout):
         """Waits for the pane's end to connect and gives it the file."""
@@ -46,15 +54,11 @@ class StdinHandOff:
 
     def close(self):
         self.listener.close()
-        try:
-            os.unlink(self.path)
-        except FileNotFoundError:
-            pass
 
 
-def take_stdin_and_run(path, program):
+def take_stdin_and_run(name, program):
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
-        connection.connect(path)
+        connection.connect(address(name))
         _, fds, _, _ = socket.recv_fds(connection, 1, 1)
         if len(fds) != 1:
             sys.exit("stdin_hand_off: no file came")
@@ -66,5 +70,5 @@ def take_stdin_and_run(path, program):
 
 if __name__ == "__main__":
     if len(sys.argv) < 3:
-        sys.exit("usage: stdin_hand_off.py SOCKET PROGRAM [ARGUMENTS...]")
+        sys.exit("usage: stdin_hand_off.py SOCKET_NAME PROGRAM [ARGUMENTS...]")
     take_stdin_and_run(sys.argv[1], sys.argv[2:])

@@ -90,7 +90,7 @@ def run_in_window(request, start_spindles, fd, seconds):
 
 def run_in_terminal(request, fd, seconds):
     pane = request.getfixturevalue("pane")
-    hand_off = StdinHandOff(pane.path("stdin.sock"), fd)
+    hand_off = StdinHandOff(fd)
     request.addfinalizer(hand_off.close)
     program = hand_off.command(pane.spindles)
     script = f"""
