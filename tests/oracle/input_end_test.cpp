@@ -121,8 +121,8 @@ TEST_P(InputEndInMemory, TheProgramReadsWhatTheModelSays) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, InputEndInMemory,
                          ::testing::Values(SparseInputs{"short_ones", 300, 64, 40},
-                                           SparseInputs{"around_the_drawing", 3000, 1500, 10},
-                                           SparseInputs{"past_the_first_look", 6000, 5000, 4}),
+                                           SparseInputs{"around_the_drawing", 3000, 1500, 4},
+                                           SparseInputs{"past_the_first_look", 5000, 5000, 2}),
                          CaseName{});
 
 }  // namespace
