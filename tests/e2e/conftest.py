@@ -34,6 +34,7 @@ SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__
 DEFAULT_SPINDLES = os.path.join(SOURCE_ROOT, "build", "spindles")
 DEFAULT_EXPECTED = os.path.join(SOURCE_ROOT, "build", "tests", "window",
                                 "window_expected_picture")
+DEFAULT_INPUT_END = os.path.join(SOURCE_ROOT, "build", "tests", "spindles_input_end")
 
 
 def pytest_addoption(parser):
@@ -42,6 +43,8 @@ def pytest_addoption(parser):
                     help="the spindles program under test (default: %(default)s)")
     group.addoption("--expected", default=DEFAULT_EXPECTED,
                     help="the window_expected_picture tool (default: %(default)s)")
+    group.addoption("--input-end", default=DEFAULT_INPUT_END,
+                    help="the spindles_input_end tool (default: %(default)s)")
     group.addoption("--time-limit", type=int, default=180,
                     help="seconds a test may take before it fails and cleans up "
                          "(default: %(default)s)")
@@ -96,8 +99,9 @@ def die_with_parent():
 
 class Program:
     """The real binary with its standard input on a pipe ("pipe"), a file
-    (its path), /dev/null ("null") or a pseudo-terminal ("pty", so that keys
-    typed in the window count). Its output goes to files."""
+    (its path), /dev/null ("null"), a pseudo-terminal ("pty", so that keys
+    typed in the window count) or a file descriptor the test keeps open (an
+    int: the program shares its offset). Its output goes to files."""
 
     def __init__(self, path, env, work_dir, stdin):
         self.master = None
@@ -110,6 +114,8 @@ class Program:
                 source = subprocess.PIPE
             elif stdin == "null":
                 source = subprocess.DEVNULL
+            elif isinstance(stdin, int):
+                source = stdin
             else:
                 source = open(stdin, "rb")
             try:
@@ -120,7 +126,7 @@ class Program:
             finally:
                 if stdin == "pty":
                     os.close(source)
-                elif stdin not in ("pipe", "null"):
+                elif isinstance(stdin, str) and stdin not in ("pipe", "null"):
                     source.close()
 
     def write(self, data):
@@ -193,6 +199,21 @@ def expected_page(request):
         assert len(out) == PAGE_WIDTH * PAGE_HEIGHT, "the expected picture has the wrong size"
         return out
     return page
+
+
+@pytest.fixture(scope="session")
+def input_end(request):
+    """input_end(path): where a run with that file as its standard input
+    ends, by the model of where a run ends: (bytes read, what ended it:
+    "Esc", "Enter" or "end of input", frames of playback shown)."""
+    tool = executable(request.config.getoption("input_end"), "--input-end")
+
+    def predict(path):
+        out = subprocess.run([tool, path], capture_output=True, text=True, check=True,
+                             timeout=60).stdout
+        read, why, frames = out.rstrip("\n").split("\t")
+        return int(read), why, int(frames)
+    return predict
 
 
 # The X session ------------------------------------------------------------

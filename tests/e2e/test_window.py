@@ -1,7 +1,6 @@
 """The real program in an X window, on a private Xvfb: driven with xdotool,
 its screenshots held against the page the same input gives in memory."""
 
-import hashlib
 import os
 import time
 
@@ -232,22 +231,6 @@ def test_scripted_input_ends_at_its_end(x_session, start_spindles):
         # 121 page steps of the drawing and 20 frames, each shown for a
         # refresh: the input was read to its end, not cut short.
         assert elapsed >= 141 / 60 * 0.8, f"ended after {elapsed:.2f} s, before its input"
-
-
-@pytest.mark.parametrize("data", [
-    pytest.param(b"\x00\xff" * 60, id="nul_and_ff"),
-    pytest.param(bytes(range(256)), id="every_byte_value"),
-    # Arbitrary bytes, the same every run; an Enter or Esc among them, at a
-    # poll that acts on it, ends the run early.
-    pytest.param(hashlib.shake_256(b"spindles window").digest(1 << 20), id="a_megabyte"),
-])
-def test_hostile_input_ends_normally(x_session, start_spindles, work_dir, data):
-    path = os.path.join(work_dir, "input")
-    with open(path, "wb") as f:
-        f.write(data)
-    program = start_spindles(x_session.env, stdin=path)
-    status = program.wait(90)
-    assert status == EXIT_OK, f"status {status}; messages {program.stderr()!r}"
 
 
 # No window to be had ----------------------------------------------------------
