@@ -16,7 +16,6 @@
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/ncurses_api.h"
 #include "platform/terminal/open_terminal.h"
-#include "platform/terminal/terminal_capabilities.h"
 
 namespace terminal {
 
@@ -48,24 +47,6 @@ std::FILE* open_input(bool keys_from_terminal) {
     return input;
 }
 
-// Leaves the full screen and puts the line settings back. Without an
-// alternate screen (the Linux console) the picture is cleared away, as the
-// return to text mode did on a PC. The shell may have taken the terminal back
-// already (the rest of a pipeline ended on the same Ctrl+C): restoring then
-// must not stop the process with SIGTTOU.
-void leave_full_screen() {
-    sigset_t terminal_output, previous;
-    sigemptyset(&terminal_output);
-    sigaddset(&terminal_output, SIGTTOU);
-    pthread_sigmask(SIG_BLOCK, &terminal_output, &previous);
-    if (!terminal_has_alternate_screen()) {
-        werase(stdscr);
-        wrefresh(stdscr);
-    }
-    endwin();
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
 timespec time_left(Deadline deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - SteadyClock::now());
@@ -77,27 +58,37 @@ timespec time_left(Deadline deadline) {
 }  // namespace
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open(bool keys_from_terminal) {
+    TerminalDescription description = describe_terminal(STDOUT_FILENO);
     // A terminal that cannot place the cursor (a dumb or hardcopy one) would
     // show the picture as one long line: it cannot provide the mode.
-    if (!terminal_can_address_cursor()) return nullptr;
+    if (!description.addresses_cursor) return nullptr;
     use_utf8_characters();
     // Caught before ncurses starts, so that it leaves these signals to us.
     auto signals = std::make_unique<TerminalSignals>();
+    // The line settings as found, before ncurses changes any.
+    auto restore = std::make_unique<FullScreenRestore>(description.leave_full_screen, STDOUT_FILENO,
+                                                       &TerminalSignals::ends_through_loop);
     std::FILE* input = open_input(keys_from_terminal);
     if (!input) return nullptr;
     std::fflush(stdout);
+    restore->catch_signals();
     screen* terminal = newterm(nullptr, stdout, input);
     if (!terminal) {
         std::fclose(input);
         return nullptr;
     }
     return std::unique_ptr<TerminalScreen>(
-        new TerminalScreen(std::move(signals), input, terminal, keys_from_terminal));
+        new TerminalScreen(std::move(description), std::move(signals), std::move(restore), input,
+                           terminal, keys_from_terminal));
 }
 
-TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSignals> signals, std::FILE* input,
+TerminalScreen::TerminalScreen(TerminalDescription description,
+                               std::unique_ptr<TerminalSignals> signals,
+                               std::unique_ptr<FullScreenRestore> restore, std::FILE* input,
                                screen* terminal, bool keys_from_terminal)
-    : signals_(std::move(signals)),
+    : description_(std::move(description)),
+      signals_(std::move(signals)),
+      restore_(std::move(restore)),
       input_(input),
       terminal_(terminal),
       reads_keys_(keys_from_terminal),
@@ -123,6 +114,26 @@ TerminalScreen::~TerminalScreen() {
     if (full_screen_) leave_full_screen();
     delscreen(terminal_);
     std::fclose(input_);
+}
+
+// Leaves the full screen and puts the line settings back. Without an
+// alternate screen (the Linux console) the picture is cleared away, as the
+// return to text mode did on a PC. The shell may have taken the terminal back
+// already (the rest of a pipeline ended on the same Ctrl+C): restoring then
+// must not stop the process with SIGTTOU. Once left, there is nothing for a
+// signal to restore.
+void TerminalScreen::leave_full_screen() {
+    sigset_t terminal_output, previous;
+    sigemptyset(&terminal_output);
+    sigaddset(&terminal_output, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &terminal_output, &previous);
+    if (!description_.alternate_screen) {
+        werase(stdscr);
+        wrefresh(stdscr);
+    }
+    endwin();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    restore_->release_signals();
 }
 
 void TerminalScreen::set_up_colours() {
@@ -222,6 +233,7 @@ void TerminalScreen::suspend() {
     if (full_screen_) leave_full_screen();
     signals_->stop_process();
     if (full_screen_) {
+        restore_->catch_signals();
         follow_terminal_size();
         repaint();
     }

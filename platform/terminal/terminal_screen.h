@@ -7,6 +7,8 @@
 #include "platform/core/frame_pacer.h"
 #include "platform/core/screen.h"
 #include "platform/terminal/braille_encoder.h"
+#include "platform/terminal/full_screen_restore.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_signals.h"
 
 struct screen;
@@ -18,8 +20,10 @@ namespace terminal {
 // otherwise the terminal is only drawn on and its input is left alone.
 //
 // Ctrl+C, SIGTERM and SIGHUP end the program (ProgramEnded, 128 + the signal)
-// from the next call; Ctrl+Z leaves the full screen while stopped and redraws
-// on return; a change of size redraws at the new size.
+// from the next call; every other signal that ends a process, a crash
+// included, restores the terminal before it does; Ctrl+Z leaves the full
+// screen while stopped and redraws on return; a change of size redraws at
+// the new size.
 class TerminalScreen : public Screen {
   public:
     // Null when the terminal cannot be driven (an unknown TERM, say).
@@ -34,9 +38,11 @@ class TerminalScreen : public Screen {
     void prepare_for_message() override;
 
   private:
-    TerminalScreen(std::unique_ptr<TerminalSignals> signals, std::FILE* input, screen* terminal,
+    TerminalScreen(TerminalDescription description, std::unique_ptr<TerminalSignals> signals,
+                   std::unique_ptr<FullScreenRestore> restore, std::FILE* input, screen* terminal,
                    bool keys_from_terminal);
 
+    void leave_full_screen();
     void set_up_colours();
     void handle_signals();
     void read_keys(KeyboardBuffer& keys);
@@ -49,7 +55,9 @@ class TerminalScreen : public Screen {
     void show(const Page& page);
     void draw_cell(int row, int column, BrailleCell cell);
 
+    const TerminalDescription description_;
     std::unique_ptr<TerminalSignals> signals_;
+    std::unique_ptr<FullScreenRestore> restore_;
     std::FILE* input_;
     screen* terminal_;
     const bool reads_keys_;
