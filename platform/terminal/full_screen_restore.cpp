@@ -34,7 +34,7 @@ void write_all(int fd, const char* bytes, std::size_t length) {
     }
 }
 
-extern "C" void restore_and_end(int signal_number) {
+extern "C" void restore_terminal_and_end(int signal_number) {
     // Every signal is blocked in here (SIGTTOU included): a process the shell
     // has put in the background still restores instead of stopping.
     write_all(terminal, leave_bytes_kept, leave_length);
@@ -65,7 +65,8 @@ void FullScreenRestore::catch_signals() {
         struct sigaction current {};
         sigaction(signal_number, nullptr, &current);
         if (current.sa_handler == SIG_IGN) return;
-        ending_signals::catch_signal(signal_number, restore_and_end, &previous_[signal_number]);
+        ending_signals::catch_signal(signal_number, restore_terminal_and_end,
+                                     &previous_[signal_number]);
         caught_signal_[signal_number] = true;
     });
 }

@@ -6,6 +6,7 @@ status must tell what ended it."""
 
 import os
 import signal
+import subprocess
 import time
 
 import pytest
@@ -80,3 +81,53 @@ def test_signal_ignored_at_start_stays_ignored(pane):
     assert pane.flag("alternate_on") == "1", "an ignored signal left the full screen"
     os.kill(pane.pid(), signal.SIGTERM)
     assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGTERM))
+
+
+# Signals during the fatal path's wait for a key --------------------------------------
+
+def pane_line_settings(pane):
+    """The pane terminal's line settings now, read from outside."""
+    tty = pane.flag("pane_tty")
+    return subprocess.run(["stty", "-g", "-F", tty], capture_output=True, text=True,
+                          check=True, timeout=10).stdout.strip()
+
+
+def wait_for_the_fatal_wait(pane):
+    wait_until("the fatal message",
+               lambda: any(FATAL_LINES[1] in line for line in pane.lines()))
+    # The wait takes a raw key: the line settings are changed while it lasts.
+    before = wait_until("the line settings before the run", lambda: pane.read("before"))
+    wait_until("the raw line of the wait", lambda: pane_line_settings(pane) != before,
+               timeout=5)
+
+
+# Where the fatal path comes from: a terminal that cannot show the picture, or
+# a standard output that is no terminal.
+FATAL_SETUPS = {
+    "dumb_terminal": dict(extra_env="TERM=dumb"),
+    "output_to_a_file": dict(redirections="> output"),
+}
+# A key the pane types for the signal, or None to send it.
+FATAL_WAIT_SIGNALS = [("SIGINT", "C-c"), ("SIGQUIT", "C-\\"), ("SIGTERM", None),
+                      ("SIGHUP", None), ("SIGPIPE", None), ("SIGUSR1", None), ("SIGSEGV", None)]
+
+
+@pytest.mark.parametrize("setup", [pytest.param(name, id=name) for name in FATAL_SETUPS])
+@pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
+                                       for name, key in FATAL_WAIT_SIGNALS])
+def test_signal_during_the_fatal_wait_restores_the_line(pane, setup, name, key):
+    pane.run_spindles(**FATAL_SETUPS[setup])
+    wait_for_the_fatal_wait(pane)
+    if key:
+        pane.keys(key)
+    else:
+        os.kill(pane.pid(), number_of(name))
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+
+
+def test_key_ends_the_fatal_wait_with_the_line_restored(pane):
+    # The way out the wait is for, for comparison with the signals above.
+    pane.run_spindles(**FATAL_SETUPS["output_to_a_file"])
+    wait_for_the_fatal_wait(pane)
+    pane.keys("x")
+    assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/ending_signals.h"
 #include "tests/support/case_name.h"
 
 namespace terminal {
@@ -39,7 +40,8 @@ struct ChildEnd {
 // A pseudo-terminal for the full screen, in the line settings a shell
 // leaves. In a child, so that the signal ends only the child: it takes those
 // settings, puts the terminal in raw mode as ncurses would, catches the
-// signals and then does `act`.
+// signals and then does `act`. Every signal starts at its default action,
+// whatever the test inherited (a background job ignores SIGINT and SIGQUIT).
 template <class Act>
 ChildEnd run_in_full_screen(bool (*through_loop)(int), Act act) {
     int controller = -1;
@@ -49,6 +51,7 @@ ChildEnd run_in_full_screen(bool (*through_loop)(int), Act act) {
     tcgetattr(terminal_fd, &found);
     const pid_t child = fork();
     if (child == 0) {
+        ending_signals::for_each([](int signal_number) { signal(signal_number, SIG_DFL); });
         FullScreenRestore restore(LEAVE, terminal_fd, through_loop);
         termios raw = found;
         cfmakeraw(&raw);
@@ -94,18 +97,15 @@ TEST_P(RestoringSignal, RestoresThenEndsByTheSignal) {
     EXPECT_TRUE(end.line_settings_as_found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, RestoringSignal,
-                         ::testing::Values(SignalCase{"quit", SIGQUIT}, SignalCase{"pipe", SIGPIPE},
-                                           SignalCase{"user_1", SIGUSR1},
-                                           SignalCase{"alarm", SIGALRM},
-                                           SignalCase{"segmentation_fault", SIGSEGV},
-                                           SignalCase{"bus_error", SIGBUS},
-                                           SignalCase{"floating_point", SIGFPE},
-                                           SignalCase{"illegal_instruction", SIGILL},
-                                           SignalCase{"abort", SIGABRT},
-                                           SignalCase{"terminate", SIGTERM},
-                                           SignalCase{"real_time_last", SIGRTMAX}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Signals, RestoringSignal,
+    ::testing::Values(SignalCase{"quit", SIGQUIT}, SignalCase{"pipe", SIGPIPE},
+                      SignalCase{"user_1", SIGUSR1}, SignalCase{"alarm", SIGALRM},
+                      SignalCase{"segmentation_fault", SIGSEGV}, SignalCase{"bus_error", SIGBUS},
+                      SignalCase{"floating_point", SIGFPE},
+                      SignalCase{"illegal_instruction", SIGILL}, SignalCase{"abort", SIGABRT},
+                      SignalCase{"terminate", SIGTERM}, SignalCase{"real_time_last", SIGRTMAX}),
+    CaseName{});
 
 // Real crashes, from inside the faulting code, not sent from outside.
 volatile int deeper_than_any_stack = 1 << 30;
@@ -132,18 +132,19 @@ TEST_P(Crash, RestoresThenEndsByTheSignal) {
     EXPECT_TRUE(end.line_settings_as_found);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Crashes, Crash,
-    ::testing::Values(CrashCase{"abort", SIGABRT, [] { std::abort(); }},
-                      CrashCase{"write_to_a_read_only_page", SIGSEGV,
-                                [] {
-                                    void* page = mmap(nullptr, 4096, PROT_READ,
-                                                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-                                    *static_cast<volatile char*>(page) = 1;
-                                }},
-                      // Only a handler on a stack of its own can run then.
-                      CrashCase{"stack_overflow", SIGSEGV, [] { overflow_the_stack(0); }}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Crashes, Crash,
+                         ::testing::Values(CrashCase{"abort", SIGABRT, [] { std::abort(); }},
+                                           CrashCase{"write_to_a_read_only_page", SIGSEGV,
+                                                     [] {
+                                                         void* page = mmap(
+                                                             nullptr, 4096, PROT_READ,
+                                                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                                                         *static_cast<volatile char*>(page) = 1;
+                                                     }},
+                                           // Only a handler on a stack of its own can run then.
+                                           CrashCase{"stack_overflow", SIGSEGV,
+                                                     [] { overflow_the_stack(0); }}),
+                         CaseName{});
 
 // The signals the loop takes are left to it, and so is a signal ignored when
 // the full screen began.

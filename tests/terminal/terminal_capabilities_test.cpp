@@ -86,10 +86,9 @@ class SyncTerminal : public ::testing::Test {
         char folder_template[] = "/tmp/spindles-terminfo-XXXXXX";
         ASSERT_NE(mkdtemp(folder_template), nullptr);
         folder_ = folder_template;
-        std::ofstream(folder_ + "/sync.src")
-            << "xterm-sync|xterm with synchronized updates,\n"
-            << "\tSync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n"
-            << "\tuse=xterm-256color,\n";
+        std::ofstream(folder_ + "/sync.src") << "xterm-sync|xterm with synchronized updates,\n"
+                                             << "\tSync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n"
+                                             << "\tuse=xterm-256color,\n";
         const std::string tic = "tic -x -o " + folder_ + " " + folder_ + "/sync.src";
         ASSERT_EQ(std::system(tic.c_str()), 0);
     }
