@@ -131,3 +131,42 @@ def test_key_ends_the_fatal_wait_with_the_line_restored(pane):
     wait_for_the_fatal_wait(pane)
     pane.keys("x")
     assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
+
+
+# Closed standard streams ----------------------------------------------------------
+
+def test_closed_input_counts_as_an_empty_one(pane):
+    # Standard input closed is the end of input at the first poll, not a wait
+    # for ever on whatever file took its number.
+    pane.run_spindles(redirections="<&-")
+    assert_restored(pane, pane.status(timeout=10), EXIT_OK)
+
+
+def test_closed_input_and_error_count_as_empty_ones(pane):
+    pane.run_spindles(redirections="<&- 2>&-")
+    assert_restored(pane, pane.status(timeout=10), EXIT_OK)
+
+
+def test_closed_output_takes_the_fatal_path(pane):
+    # No terminal to draw on: the fatal message on standard error, a raw key
+    # from the terminal on standard input.
+    pane.run_spindles(redirections=">&-")
+    wait_for_the_fatal_wait(pane)
+    assert any(FATAL_LINES[0] in line for line in pane.lines()), \
+        f"no {FATAL_LINES[0]!r} on the pane"
+    pane.keys("x")
+    assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
+
+
+def test_every_stream_closed_ends_on_the_fatal_path(pane):
+    # Nowhere to draw, and the wait for a key finds the input at its end.
+    pane.run_spindles(redirections="<&- >&- 2>&-")
+    assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
+
+
+def test_closed_error_still_shows_the_picture(pane):
+    pane.run_spindles(redirections="2>&-")
+    pane.wait_for_full_screen()
+    pane.wait_for_braille()
+    pane.keys("C-c")
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGINT))
