@@ -7,6 +7,7 @@ status must tell what ended it."""
 import os
 import signal
 import subprocess
+import threading
 import time
 
 import pytest
@@ -170,3 +171,115 @@ def test_closed_error_still_shows_the_picture(pane):
     pane.wait_for_braille()
     pane.keys("C-c")
     assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGINT))
+
+
+# A storm of size changes ----------------------------------------------------------
+
+def still_drawing_input(seconds):
+    """Redirected input that feeds the drawing, then holds the picture still."""
+    return (f"{{ head -c {DRAWING_BYTES} /dev/zero | tr '\\0' {FILLER.decode()}; "
+            f"sleep {seconds}; }}")
+
+
+def signal_storm(pid, count, seconds):
+    """`count` SIGWINCH spread over `seconds`, from a thread of its own."""
+    def send():
+        for _ in range(count):
+            try:
+                os.kill(pid, signal.SIGWINCH)
+            except ProcessLookupError:
+                return
+            time.sleep(seconds / count)
+    thread = threading.Thread(target=send)
+    thread.start()
+    return thread
+
+
+def same_picture(pane, twin, timeout=10):
+    """Waits until the pane shows its twin's picture, still; gives both."""
+    def settled():
+        mine, theirs = braille_cells(pane.lines()), braille_cells(twin.lines())
+        time.sleep(0.2)
+        if mine and mine == theirs == braille_cells(pane.lines()) == braille_cells(twin.lines()):
+            return True
+        return None
+    try:
+        wait_until("the pane's picture to be its twin's", settled, timeout)
+    except AssertionError:
+        assert braille_cells(pane.lines()) == braille_cells(twin.lines()), \
+            "the picture after the storm differs from the same run without it"
+        raise
+
+
+def test_signal_storm_keeps_the_picture(open_pane):
+    # Hundreds of SIGWINCH in a second, the size unchanged: each one redraws,
+    # none ends the program or consumes its input, and the picture is the one
+    # a calm run shows.
+    pane, twin = open_pane(), open_pane()
+    for each in (pane, twin):
+        each.run_spindles(input_source=still_drawing_input(60))
+    twin.wait_for_still_picture()
+    pane.wait_for_still_picture()
+    signal_storm(pane.pid(), 500, 1.0).join()
+    assert pane.read("status") is None, "the storm ended the program"
+    same_picture(pane, twin)
+    os.kill(pane.pid(), signal.SIGTERM)
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGTERM))
+
+
+# Sizes a storm goes through, the smallest a terminal can have among them.
+STORM_SIZES = [(100, 30), (1, 1), (200, 60), (2, 1), (40, 12), (81, 25), (1, 40), (160, 2)]
+
+
+def test_resize_storm_ends_with_the_picture_of_the_last_size(open_pane):
+    pane, twin = open_pane(), open_pane(width=120, height=40)
+    for each in (pane, twin):
+        each.run_spindles(input_source=still_drawing_input(60))
+    twin.wait_for_still_picture()
+    pane.wait_for_still_picture()
+    # Some 300 resizes in about a second: each tmux call makes a batch of them.
+    deadline = time.monotonic() + 1.0
+    while time.monotonic() < deadline:
+        commands = []
+        for width, height in STORM_SIZES * 4:
+            commands += ["resize-window", "-t", "e2e", "-x", str(width), "-y", str(height), ";"]
+        pane.tmux(*commands[:-1])
+    pane.resize(120, 40)
+    assert pane.read("status") is None, "the storm ended the program"
+    same_picture(pane, twin)
+    os.kill(pane.pid(), signal.SIGTERM)
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGTERM))
+
+
+def test_signal_storm_during_playback_keeps_the_frames_in_order(open_pane):
+    # Playback one frame at a time (a frame's two polls take two bytes), a
+    # storm of SIGWINCH during each step: every step ends on the page a calm
+    # run shows, so no frame is lost, repeated or out of order.
+    pane, twin = open_pane(), open_pane()
+    writers = []
+    for each in (pane, twin):
+        fifo = each.path("keys")
+        os.mkfifo(fifo)
+        each.run_spindles(input_source=f"exec cat {fifo}")
+        writers.append(os.open(fifo, os.O_WRONLY))
+    try:
+        drawing = FILLER * DRAWING_BYTES + b"\r"  # Enter at a drawing poll: playback
+        for writer in writers:
+            os.write(writer, drawing)
+        same_picture(pane, twin)
+        pictures = []
+        for step in range(14):
+            storm = signal_storm(pane.pid(), 100, 0.3)
+            for writer in writers:
+                os.write(writer, FILLER * 2)
+            storm.join()
+            assert pane.read("status") is None, f"the storm ended the program at step {step}"
+            same_picture(pane, twin)
+            pictures.append(tuple(braille_cells(pane.lines())))
+    finally:
+        for writer in writers:
+            os.close(writer)
+    assert_restored(pane, pane.status(timeout=10), EXIT_OK)
+    # Playback cycles through the six pages, each a picture of its own.
+    assert len(set(pictures)) == 6 and pictures[6:] == pictures[:8], \
+        f"the steps showed {len(set(pictures))} pictures, not the six pages in turn"
