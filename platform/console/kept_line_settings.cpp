@@ -27,9 +27,11 @@ KeptLineSettings::KeptLineSettings(int terminal_fd, const termios& settings) {
     ending_signals::for_each([this](int signal_number) {
         struct sigaction current {};
         sigaction(signal_number, nullptr, &current);
-        const bool by_default = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+        const bool by_default =
+            (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
         if (!by_default) return;
-        ending_signals::catch_signal(signal_number, restore_line_settings_and_end, &previous_[signal_number]);
+        ending_signals::catch_signal(signal_number, restore_line_settings_and_end,
+                                     &previous_[signal_number]);
         caught_[signal_number] = true;
     });
 }

@@ -8,14 +8,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "platform/core/program_ended.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/ncurses_api.h"
 #include "platform/terminal/open_terminal.h"
+#include "platform/terminal/terminal_colour.h"
 
 namespace terminal {
 
@@ -45,6 +48,15 @@ std::FILE* open_input(bool keys_from_terminal) {
     std::FILE* input = fdopen(fd, "r");
     if (!input) close(fd);
     return input;
+}
+
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 timespec time_left(Deadline deadline) {
@@ -149,8 +161,11 @@ void TerminalScreen::set_up_colours() {
         pair_of_colour_[colour] = pair;
         attribute_of_colour_[colour] = (!sixteen && colour >= 8) ? A_BOLD : A_NORMAL;
     }
+    // Blanks, the cleared background included, start in the dots' colour:
+    // on black it looks the same as any other, and needs no change of colour
+    // between a dot and the gap beside it.
     wbkgdset(stdscr,
-             static_cast<chtype>(' ') | static_cast<chtype>(COLOR_PAIR(pair_of_colour_[0])));
+             static_cast<chtype>(' ') | static_cast<chtype>(COLOR_PAIR(pair_of_colour_[ink_])));
 }
 
 bool TerminalScreen::follow_terminal_size() {
@@ -170,15 +185,20 @@ void TerminalScreen::repaint() {
     // What is on the terminal now is unknown: clear it and draw every cell.
     werase(stdscr);
     clearok(curscr, TRUE);
+    redraw_pending_ = true;
     shown_.assign(static_cast<std::size_t>(encoder_.columns() * encoder_.rows()), BrailleCell{});
     show(last_page_);
 }
 
 void TerminalScreen::draw_cell(int row, int column, BrailleCell cell) {
     const wchar_t text[2] = {cell.dots == 0 ? L' ' : static_cast<wchar_t>(cell.character()), 0};
+    // Every colour is drawn on black, so a blank looks the same in any of
+    // them: it takes the colour of the lit cell drawn before it, and dots
+    // with gaps between them need no change of colour.
+    if (cell.dots != 0) ink_ = cell.colour;
     cchar_t drawn{};
-    setcchar(&drawn, text, static_cast<attr_t>(attribute_of_colour_[cell.colour]),
-             pair_of_colour_[cell.colour], nullptr);
+    setcchar(&drawn, text, static_cast<attr_t>(attribute_of_colour_[ink_]), pair_of_colour_[ink_],
+             nullptr);
     // The bottom right cell reports an error (the cursor cannot move on) but
     // is drawn.
     mvwadd_wch(stdscr, row, column, &drawn);
@@ -188,13 +208,22 @@ void TerminalScreen::show(const Page& page) {
     if (&page != &last_page_) last_page_ = page;
     encoder_.encode(page, next_);
     const int columns = encoder_.columns();
+    bool changed = redraw_pending_;
     for (std::size_t i = 0; i < next_.size(); ++i) {
         if (next_[i] == shown_[i]) continue;
         const int index = static_cast<int>(i);
         draw_cell(index / columns, index % columns, next_[i]);
+        changed = true;
     }
     shown_.swap(next_);
+    redraw_pending_ = false;
+    if (!changed) return;
+    // A frame shows whole or not at all where the terminal can hold its
+    // updates back: ncurses has flushed all it had before the update begins,
+    // and flushes the whole frame before it ends.
+    write_all(fileno(stdout), description_.begin_update);
     wrefresh(stdscr);
+    write_all(fileno(stdout), description_.end_update);
 }
 
 void TerminalScreen::present_page(const Page& page) {

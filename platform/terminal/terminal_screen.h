@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/terminal/braille_encoder.h"
 #include "platform/terminal/full_screen_restore.h"
 #include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/terminal_colour.h"
 #include "platform/terminal/terminal_signals.h"
 
 struct screen;
@@ -68,9 +70,14 @@ class TerminalScreen : public Screen {
     std::vector<BrailleCell> shown_;
     std::vector<BrailleCell> next_;
     Page last_page_{};
+    // The whole terminal is drawn again at the next show.
+    bool redraw_pending_ = false;
 
     // How a colour is drawn: its colour pair and any extra attribute.
     short pair_of_colour_[16]{};
+    // The colour blanks are drawn in: that of the last lit cell drawn, at
+    // first the dots' light blue (EGA attribute 9).
+    std::uint8_t ink_ = terminal_colour(9);
     unsigned long attribute_of_colour_[16]{};
 };
 

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "tests/support/case_name.h"
+#include "tests/support/sync_terminfo.h"
 
 namespace terminal {
 namespace {
@@ -78,29 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Terms, UnusableTerminal,
                                            UnusableCase{"unknown", "no-such-terminal"}),
                          CaseName{});
 
-// A terminal that advertises synchronized updates in terminfo's `Sync`, as
-// ncurses' descriptions of such terminals write it, built with tic.
-class SyncTerminal : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char folder_template[] = "/tmp/spindles-terminfo-XXXXXX";
-        ASSERT_NE(mkdtemp(folder_template), nullptr);
-        folder_ = folder_template;
-        std::ofstream(folder_ + "/sync.src") << "xterm-sync|xterm with synchronized updates,\n"
-                                             << "\tSync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n"
-                                             << "\tuse=xterm-256color,\n";
-        const std::string tic = "tic -x -o " + folder_ + " " + folder_ + "/sync.src";
-        ASSERT_EQ(std::system(tic.c_str()), 0);
-    }
-    void TearDown() override {
-        const std::string remove = "rm -rf " + folder_;
-        [[maybe_unused]] const int removed = std::system(remove.c_str());
-    }
-    std::string folder_;
-};
-
-TEST_F(SyncTerminal, FramesBeginAndEndTheUpdateAndLeavingEndsIt) {
-    const Described sync("xterm-sync", folder_.c_str());
+TEST(TerminalDescription, SyncBeginsAndEndsTheUpdateAndLeavingEndsIt) {
+    const SyncTerminfo terminfo;
+    const Described sync(SyncTerminfo::TERM, terminfo.folder());
     EXPECT_EQ(sync->begin_update, "\033[?2026h");
     EXPECT_EQ(sync->end_update, "\033[?2026l");
     // A signal in the middle of a frame must not leave the terminal holding
