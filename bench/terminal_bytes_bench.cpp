@@ -15,8 +15,8 @@
 
 namespace {
 
+using terminal_floor::playback_page;
 using terminal_floor::PLAYBACK_PAGES;
-using terminal_floor::playback_pages;
 
 constexpr int FRAMES = 20 * PLAYBACK_PAGES;
 
@@ -25,10 +25,10 @@ double bytes_per_frame(int columns, int rows, const char* term) {
     const TerminalOutput output =
         run_terminal_on_pty(columns, rows, term, nullptr, [](Screen& screen, const auto& end) {
             // The first page is all new: playback begins after it.
-            screen.present_page(playback_pages()[0]);
+            screen.present_page(playback_page(0));
             end();
             for (int frame = 1; frame <= FRAMES; ++frame) {
-                screen.present_page(playback_pages()[frame % PLAYBACK_PAGES]);
+                screen.present_page(playback_page(frame));
             }
         });
     if (!output.ran || output.sections.size() != 2) return -1;

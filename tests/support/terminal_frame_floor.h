@@ -37,13 +37,19 @@ inline const std::array<Page, PLAYBACK_PAGES>& playback_pages() {
     return *pages;
 }
 
+// The page playback shows at its `frame`th frame, counted from 0.
+inline const Page& playback_page(int frame) {
+    return playback_pages()[static_cast<std::size_t>(frame % PLAYBACK_PAGES)];
+}
+
 inline std::size_t digits(int value) {
     return std::to_string(value).size();
 }
 
 // ESC [ r ; c H with its defaults left out, for the 0-based cell.
 inline std::size_t cursor_position_bytes(int row, int column) {
-    return 3 + (row > 0 || column > 0 ? digits(row + 1) : 0) + (column > 0 ? 1 + digits(column + 1) : 0);
+    return 3 + (row > 0 || column > 0 ? digits(row + 1) : 0) +
+           (column > 0 ? 1 + digits(column + 1) : 0);
 }
 
 // The fewest bytes that take the cursor from (row, column) to (to_row,

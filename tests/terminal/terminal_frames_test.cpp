@@ -10,8 +10,8 @@
 
 namespace {
 
+using terminal_floor::playback_page;
 using terminal_floor::PLAYBACK_PAGES;
-using terminal_floor::playback_pages;
 
 constexpr char BEGIN_UPDATE[] = "\033[?2026h";
 constexpr char END_UPDATE[] = "\033[?2026l";
@@ -19,7 +19,8 @@ constexpr char BRAILLE_LEAD_BYTE = '\xe2';
 
 std::size_t count(const std::string& bytes, const std::string& part) {
     std::size_t found = 0;
-    for (std::size_t at = bytes.find(part); at != std::string::npos; at = bytes.find(part, at + 1)) {
+    for (std::size_t at = bytes.find(part); at != std::string::npos;
+         at = bytes.find(part, at + 1)) {
         ++found;
     }
     return found;
@@ -44,10 +45,10 @@ std::string outside_updates(const std::string& bytes) {
 TerminalOutput playback_frames(const char* term, const char* terminfo, int frames) {
     return run_terminal_on_pty(80, 24, term, terminfo, [frames](Screen& screen, const auto& end) {
         for (int frame = 0; frame < frames; ++frame) {
-            screen.present_page(playback_pages()[frame % PLAYBACK_PAGES]);
+            screen.present_page(playback_page(frame));
             end();
         }
-        screen.present_page(playback_pages()[(frames - 1) % PLAYBACK_PAGES]);
+        screen.present_page(playback_page(frames - 1));
     });
 }
 
@@ -84,12 +85,12 @@ TEST(TerminalFrames, NoUpdatesWhereTheTerminalDoesNotAdvertiseThem) {
 // change from page to page.
 TEST(TerminalFrames, PlaybackWritesLittleMoreThanWhatChanges) {
     constexpr int FRAMES = 2 * PLAYBACK_PAGES;
-    const TerminalOutput output =
-        run_terminal_on_pty(200, 60, "xterm-256color", nullptr, [](Screen& screen, const auto& end) {
-            screen.present_page(playback_pages()[0]);
+    const TerminalOutput output = run_terminal_on_pty(
+        200, 60, "xterm-256color", nullptr, [](Screen& screen, const auto& end) {
+            screen.present_page(playback_page(0));
             end();
             for (int frame = 1; frame <= FRAMES; ++frame) {
-                screen.present_page(playback_pages()[frame % PLAYBACK_PAGES]);
+                screen.present_page(playback_page(frame));
             }
         });
     ASSERT_TRUE(output.ran);
