@@ -12,8 +12,8 @@ import time
 
 import pytest
 
-from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, braille_cells,
-                     exit_after_signal, wait_until)
+from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, WINDOW_TITLE,
+                     braille_cells, exit_after_signal, wait_until)
 from test_terminal import assert_restored
 
 # Signals the program ends its own way: the loop leaves the full screen.
@@ -118,6 +118,23 @@ FATAL_WAIT_SIGNALS = [("SIGINT", "C-c"), ("SIGQUIT", "C-\\"), ("SIGTERM", None),
                                        for name, key in FATAL_WAIT_SIGNALS])
 def test_signal_during_the_fatal_wait_restores_the_line(pane, setup, name, key):
     pane.run_spindles(**FATAL_SETUPS[setup])
+    wait_for_the_fatal_wait(pane)
+    if key:
+        pane.keys(key)
+    else:
+        os.kill(pane.pid(), number_of(name))
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+
+
+@pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
+                                       for name, key in FATAL_WAIT_SIGNALS[:3]])
+def test_signal_during_the_fatal_wait_after_a_lost_display(pane, x_session, name, key):
+    # The window's display dies under it; the fatal wait takes its raw key
+    # from the terminal the program was started from.
+    pane.run_spindles(extra_env=f"DISPLAY={x_session.display}")
+    x_session.find_window(WINDOW_TITLE)
+    time.sleep(0.5)
+    x_session.kill_server()
     wait_for_the_fatal_wait(pane)
     if key:
         pane.keys(key)
