@@ -2,6 +2,8 @@
 
 #include <termios.h>
 
+#include "platform/console/kept_line_settings.h"
+
 namespace console {
 
 std::optional<KeyString> TypedKeys::poll(const KeepAnswering& keep_answering) {
@@ -15,17 +17,13 @@ void TypedKeys::wait_for_any_key(const KeepAnswering& keep_answering) {
         read_one_byte(terminal_fd_, keep_answering, slice_);
         return;
     }
+    // Put back on every way out: a key, a closed window, a signal.
+    const KeptLineSettings kept(terminal_fd_, saved);
     termios raw = saved;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(terminal_fd_, TCSANOW, &raw);
-    // Restored on every way out, a closed window included.
-    struct Restore {
-        int fd;
-        const termios& saved;
-        ~Restore() { tcsetattr(fd, TCSANOW, &saved); }
-    } restore{terminal_fd_, saved};
     read_one_byte(terminal_fd_, keep_answering, slice_);
 }
 

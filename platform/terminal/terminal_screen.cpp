@@ -8,15 +8,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "platform/core/program_ended.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/ncurses_api.h"
 #include "platform/terminal/open_terminal.h"
-#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/terminal_colour.h"
 
 namespace terminal {
 
@@ -48,22 +50,13 @@ std::FILE* open_input(bool keys_from_terminal) {
     return input;
 }
 
-// Leaves the full screen and puts the line settings back. Without an
-// alternate screen (the Linux console) the picture is cleared away, as the
-// return to text mode did on a PC. The shell may have taken the terminal back
-// already (the rest of a pipeline ended on the same Ctrl+C): restoring then
-// must not stop the process with SIGTTOU.
-void leave_full_screen() {
-    sigset_t terminal_output, previous;
-    sigemptyset(&terminal_output);
-    sigaddset(&terminal_output, SIGTTOU);
-    pthread_sigmask(SIG_BLOCK, &terminal_output, &previous);
-    if (!terminal_has_alternate_screen()) {
-        werase(stdscr);
-        wrefresh(stdscr);
+void write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    endwin();
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 timespec time_left(Deadline deadline) {
@@ -77,27 +70,37 @@ timespec time_left(Deadline deadline) {
 }  // namespace
 
 std::unique_ptr<TerminalScreen> TerminalScreen::open(bool keys_from_terminal) {
+    TerminalDescription description = describe_terminal(STDOUT_FILENO);
     // A terminal that cannot place the cursor (a dumb or hardcopy one) would
     // show the picture as one long line: it cannot provide the mode.
-    if (!terminal_can_address_cursor()) return nullptr;
+    if (!description.addresses_cursor) return nullptr;
     use_utf8_characters();
     // Caught before ncurses starts, so that it leaves these signals to us.
     auto signals = std::make_unique<TerminalSignals>();
+    // The line settings as found, before ncurses changes any.
+    auto restore = std::make_unique<FullScreenRestore>(description.leave_full_screen, STDOUT_FILENO,
+                                                       &TerminalSignals::ends_through_loop);
     std::FILE* input = open_input(keys_from_terminal);
     if (!input) return nullptr;
     std::fflush(stdout);
+    restore->catch_signals();
     screen* terminal = newterm(nullptr, stdout, input);
     if (!terminal) {
         std::fclose(input);
         return nullptr;
     }
     return std::unique_ptr<TerminalScreen>(
-        new TerminalScreen(std::move(signals), input, terminal, keys_from_terminal));
+        new TerminalScreen(std::move(description), std::move(signals), std::move(restore), input,
+                           terminal, keys_from_terminal));
 }
 
-TerminalScreen::TerminalScreen(std::unique_ptr<TerminalSignals> signals, std::FILE* input,
+TerminalScreen::TerminalScreen(TerminalDescription description,
+                               std::unique_ptr<TerminalSignals> signals,
+                               std::unique_ptr<FullScreenRestore> restore, std::FILE* input,
                                screen* terminal, bool keys_from_terminal)
-    : signals_(std::move(signals)),
+    : description_(std::move(description)),
+      signals_(std::move(signals)),
+      restore_(std::move(restore)),
       input_(input),
       terminal_(terminal),
       reads_keys_(keys_from_terminal),
@@ -125,6 +128,26 @@ TerminalScreen::~TerminalScreen() {
     std::fclose(input_);
 }
 
+// Leaves the full screen and puts the line settings back. Without an
+// alternate screen (the Linux console) the picture is cleared away, as the
+// return to text mode did on a PC. The shell may have taken the terminal back
+// already (the rest of a pipeline ended on the same Ctrl+C): restoring then
+// must not stop the process with SIGTTOU. Once left, there is nothing for a
+// signal to restore.
+void TerminalScreen::leave_full_screen() {
+    sigset_t terminal_output, previous;
+    sigemptyset(&terminal_output);
+    sigaddset(&terminal_output, SIGTTOU);
+    pthread_sigmask(SIG_BLOCK, &terminal_output, &previous);
+    if (!description_.alternate_screen) {
+        werase(stdscr);
+        wrefresh(stdscr);
+    }
+    endwin();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    restore_->release_signals();
+}
+
 void TerminalScreen::set_up_colours() {
     if (!has_colors() || start_color() == ERR) return;
     // Sixteen colours where the terminal has them; else the eight base ones,
@@ -138,8 +161,11 @@ void TerminalScreen::set_up_colours() {
         pair_of_colour_[colour] = pair;
         attribute_of_colour_[colour] = (!sixteen && colour >= 8) ? A_BOLD : A_NORMAL;
     }
+    // Blanks, the cleared background included, start in the dots' colour:
+    // on black it looks the same as any other, and needs no change of colour
+    // between a dot and the gap beside it.
     wbkgdset(stdscr,
-             static_cast<chtype>(' ') | static_cast<chtype>(COLOR_PAIR(pair_of_colour_[0])));
+             static_cast<chtype>(' ') | static_cast<chtype>(COLOR_PAIR(pair_of_colour_[ink_])));
 }
 
 bool TerminalScreen::follow_terminal_size() {
@@ -159,15 +185,20 @@ void TerminalScreen::repaint() {
     // What is on the terminal now is unknown: clear it and draw every cell.
     werase(stdscr);
     clearok(curscr, TRUE);
+    redraw_pending_ = true;
     shown_.assign(static_cast<std::size_t>(encoder_.columns() * encoder_.rows()), BrailleCell{});
     show(last_page_);
 }
 
 void TerminalScreen::draw_cell(int row, int column, BrailleCell cell) {
     const wchar_t text[2] = {cell.dots == 0 ? L' ' : static_cast<wchar_t>(cell.character()), 0};
+    // Every colour is drawn on black, so a blank looks the same in any of
+    // them: it takes the colour of the lit cell drawn before it, and dots
+    // with gaps between them need no change of colour.
+    if (cell.dots != 0) ink_ = cell.colour;
     cchar_t drawn{};
-    setcchar(&drawn, text, static_cast<attr_t>(attribute_of_colour_[cell.colour]),
-             pair_of_colour_[cell.colour], nullptr);
+    setcchar(&drawn, text, static_cast<attr_t>(attribute_of_colour_[ink_]), pair_of_colour_[ink_],
+             nullptr);
     // The bottom right cell reports an error (the cursor cannot move on) but
     // is drawn.
     mvwadd_wch(stdscr, row, column, &drawn);
@@ -177,13 +208,22 @@ void TerminalScreen::show(const Page& page) {
     if (&page != &last_page_) last_page_ = page;
     encoder_.encode(page, next_);
     const int columns = encoder_.columns();
+    bool changed = redraw_pending_;
     for (std::size_t i = 0; i < next_.size(); ++i) {
         if (next_[i] == shown_[i]) continue;
         const int index = static_cast<int>(i);
         draw_cell(index / columns, index % columns, next_[i]);
+        changed = true;
     }
     shown_.swap(next_);
+    redraw_pending_ = false;
+    if (!changed) return;
+    // A frame shows whole or not at all where the terminal can hold its
+    // updates back: ncurses has flushed all it had before the update begins,
+    // and flushes the whole frame before it ends.
+    write_all(fileno(stdout), description_.begin_update);
     wrefresh(stdscr);
+    write_all(fileno(stdout), description_.end_update);
 }
 
 void TerminalScreen::present_page(const Page& page) {
@@ -222,6 +262,7 @@ void TerminalScreen::suspend() {
     if (full_screen_) leave_full_screen();
     signals_->stop_process();
     if (full_screen_) {
+        restore_->catch_signals();
         follow_terminal_size();
         repaint();
     }

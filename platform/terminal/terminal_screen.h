@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "platform/core/frame_pacer.h"
 #include "platform/core/screen.h"
 #include "platform/terminal/braille_encoder.h"
+#include "platform/terminal/full_screen_restore.h"
+#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/terminal_colour.h"
 #include "platform/terminal/terminal_signals.h"
 
 struct screen;
@@ -18,8 +22,10 @@ namespace terminal {
 // otherwise the terminal is only drawn on and its input is left alone.
 //
 // Ctrl+C, SIGTERM and SIGHUP end the program (ProgramEnded, 128 + the signal)
-// from the next call; Ctrl+Z leaves the full screen while stopped and redraws
-// on return; a change of size redraws at the new size.
+// from the next call; every other signal that ends a process, a crash
+// included, restores the terminal before it does; Ctrl+Z leaves the full
+// screen while stopped and redraws on return; a change of size redraws at
+// the new size.
 class TerminalScreen : public Screen {
   public:
     // Null when the terminal cannot be driven (an unknown TERM, say).
@@ -34,9 +40,11 @@ class TerminalScreen : public Screen {
     void prepare_for_message() override;
 
   private:
-    TerminalScreen(std::unique_ptr<TerminalSignals> signals, std::FILE* input, screen* terminal,
+    TerminalScreen(TerminalDescription description, std::unique_ptr<TerminalSignals> signals,
+                   std::unique_ptr<FullScreenRestore> restore, std::FILE* input, screen* terminal,
                    bool keys_from_terminal);
 
+    void leave_full_screen();
     void set_up_colours();
     void handle_signals();
     void read_keys(KeyboardBuffer& keys);
@@ -49,7 +57,9 @@ class TerminalScreen : public Screen {
     void show(const Page& page);
     void draw_cell(int row, int column, BrailleCell cell);
 
+    const TerminalDescription description_;
     std::unique_ptr<TerminalSignals> signals_;
+    std::unique_ptr<FullScreenRestore> restore_;
     std::FILE* input_;
     screen* terminal_;
     const bool reads_keys_;
@@ -60,9 +70,14 @@ class TerminalScreen : public Screen {
     std::vector<BrailleCell> shown_;
     std::vector<BrailleCell> next_;
     Page last_page_{};
+    // The whole terminal is drawn again at the next show.
+    bool redraw_pending_ = false;
 
     // How a colour is drawn: its colour pair and any extra attribute.
     short pair_of_colour_[16]{};
+    // The colour blanks are drawn in: that of the last lit cell drawn, at
+    // first the dots' light blue (EGA attribute 9).
+    std::uint8_t ink_ = terminal_colour(9);
     unsigned long attribute_of_colour_[16]{};
 };
 

@@ -70,6 +70,10 @@ TerminalSignals::~TerminalSignals() {
     }
 }
 
+bool TerminalSignals::ends_through_loop(int signal_number) {
+    return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+}
+
 int TerminalSignals::wake_fd() const {
     return wake_pipe[0];
 }

@@ -7,7 +7,8 @@ namespace terminal {
 // The signals that concern a full-screen terminal, caught while it is open and
 // handed to the program's own loop: a handler only records the signal and
 // wakes the loop, which restores the terminal itself. SIGINT, SIGTERM, SIGHUP
-// and SIGTSTP that were ignored when the program started stay ignored.
+// and SIGTSTP that were ignored when the program started stay ignored. The
+// other signals that end a process are FullScreenRestore's.
 // One instance at a time; the destructor puts the previous handlers back.
 class TerminalSignals {
   public:
@@ -29,6 +30,10 @@ class TerminalSignals {
 
     // Stops the process as an uncaught SIGTSTP would; returns once continued.
     void stop_process();
+
+    // Whether the signal is one of those handed to the loop that end the
+    // program (SIGINT, SIGTERM, SIGHUP).
+    static bool ends_through_loop(int signal_number);
 
     static constexpr int CAUGHT_COUNT = 5;  // SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH
 

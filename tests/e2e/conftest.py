@@ -537,13 +537,14 @@ class Pane:
         except FileNotFoundError:
             return None
 
-    def run_spindles(self, input_source=None, extra_env=""):
+    def run_spindles(self, input_source=None, extra_env="", redirections=""):
         """Runs the program in the pane from a script that notes the line
         settings in `before`, the program's pid in `pid`, then its status
         in `status` and the line settings again in `after`, and keeps the
         pane open to be looked at. `input_source`: a shell command whose
-        output is the program's standard input."""
-        run = f"{extra_env} exec {shlex.quote(self.spindles)}"
+        output is the program's standard input; `redirections`: the shell's
+        redirections of the program's own streams (`<&-`, `2>err`)."""
+        run = f"{extra_env} exec {shlex.quote(self.spindles)} {redirections}"
         program = f"bash -c {shlex.quote('echo $$ > pid; ' + run)}"
         if input_source:
             # Input from a process substitution: the status is the program's as

@@ -1,0 +1,302 @@
+"""The real program in a tmux pane, under what a hostile host does to it:
+every signal that ends a process, signals while the fatal path waits for a
+key, closed standard streams, and a storm of size changes. Whatever ends it
+must leave the pane as it was found (test_terminal.assert_restored) and the
+status must tell what ended it."""
+
+import os
+import signal
+import subprocess
+import threading
+import time
+
+import pytest
+
+from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, WINDOW_TITLE,
+                     braille_cells, exit_after_signal, wait_until)
+from test_terminal import assert_restored
+
+# Signals the program ends its own way: the loop leaves the full screen.
+LOOP_SIGNALS = ("SIGINT", "SIGTERM", "SIGHUP")
+# Every other signal whose default action ends a process, the crashes among
+# them: a handler restores the terminal, then the signal ends the process.
+CRASH_SIGNALS = ("SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT")
+OTHER_SIGNALS = ("SIGQUIT", "SIGPIPE", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM", "SIGPROF",
+                 "SIGXCPU", "SIGXFSZ", "SIGIO", "SIGPWR", "SIGSYS", "SIGTRAP", "SIGSTKFLT",
+                 "SIGRTMIN", "SIGRTMAX")
+ENDING_SIGNALS = LOOP_SIGNALS + CRASH_SIGNALS + OTHER_SIGNALS
+
+
+def number_of(name):
+    return int(getattr(signal, name))
+
+
+def signal_rows(names):
+    return [pytest.param(name, id=name.lower()) for name in names]
+
+
+def start_drawing(pane, **run):
+    pane.run_spindles(**run)
+    pane.wait_for_full_screen()
+    pane.wait_for_braille()
+
+
+def start_playback(pane):
+    start_drawing(pane)
+    pane.keys("Enter")  # ends the drawing; playback shows the pages drawn
+    time.sleep(0.5)
+    assert pane.read("status") is None, "Enter during the drawing ended the program"
+
+
+# Signals during the full screen ---------------------------------------------------
+
+@pytest.mark.parametrize("name", signal_rows(ENDING_SIGNALS))
+def test_ending_signal_during_the_drawing_restores(pane, name):
+    start_drawing(pane)
+    os.kill(pane.pid(), number_of(name))
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+
+
+@pytest.mark.parametrize("name", signal_rows(("SIGQUIT", "SIGPIPE", "SIGUSR1", "SIGSEGV",
+                                              "SIGABRT", "SIGRTMIN")))
+def test_ending_signal_during_playback_restores(pane, name):
+    start_playback(pane)
+    os.kill(pane.pid(), number_of(name))
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+
+
+def test_typed_quit_restores(pane):
+    # Ctrl+\ is the terminal's own SIGQUIT, which ncurses' cbreak mode keeps.
+    start_drawing(pane)
+    pane.keys("C-\\")
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGQUIT))
+
+
+def test_signal_ignored_at_start_stays_ignored(pane):
+    # A job started with SIGPIPE or SIGUSR1 ignored keeps them ignored.
+    start_drawing(pane, extra_env="trap '' PIPE USR1;")
+    for name in ("SIGPIPE", "SIGUSR1"):
+        os.kill(pane.pid(), number_of(name))
+    time.sleep(0.5)
+    assert pane.read("status") is None, "an ignored signal ended the program"
+    assert pane.flag("alternate_on") == "1", "an ignored signal left the full screen"
+    os.kill(pane.pid(), signal.SIGTERM)
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGTERM))
+
+
+# Signals during the fatal path's wait for a key --------------------------------------
+
+def pane_line_settings(pane):
+    """The pane terminal's line settings now, read from outside."""
+    tty = pane.flag("pane_tty")
+    return subprocess.run(["stty", "-g", "-F", tty], capture_output=True, text=True,
+                          check=True, timeout=10).stdout.strip()
+
+
+def wait_for_the_fatal_wait(pane):
+    wait_until("the fatal message",
+               lambda: any(FATAL_LINES[1] in line for line in pane.lines()))
+    # The wait takes a raw key: the line settings are changed while it lasts.
+    before = wait_until("the line settings before the run", lambda: pane.read("before"))
+    wait_until("the raw line of the wait", lambda: pane_line_settings(pane) != before,
+               timeout=5)
+
+
+# Where the fatal path comes from: a terminal that cannot show the picture, or
+# a standard output that is no terminal.
+FATAL_SETUPS = {
+    "dumb_terminal": dict(extra_env="TERM=dumb"),
+    "output_to_a_file": dict(redirections="> output"),
+}
+# A key the pane types for the signal, or None to send it.
+FATAL_WAIT_SIGNALS = [("SIGINT", "C-c"), ("SIGQUIT", "C-\\"), ("SIGTERM", None),
+                      ("SIGHUP", None), ("SIGPIPE", None), ("SIGUSR1", None), ("SIGSEGV", None)]
+
+
+@pytest.mark.parametrize("setup", [pytest.param(name, id=name) for name in FATAL_SETUPS])
+@pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
+                                       for name, key in FATAL_WAIT_SIGNALS])
+def test_signal_during_the_fatal_wait_restores_the_line(pane, setup, name, key):
+    pane.run_spindles(**FATAL_SETUPS[setup])
+    wait_for_the_fatal_wait(pane)
+    if key:
+        pane.keys(key)
+    else:
+        os.kill(pane.pid(), number_of(name))
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+
+
+@pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
+                                       for name, key in FATAL_WAIT_SIGNALS[:3]])
+def test_signal_during_the_fatal_wait_after_a_lost_display(pane, x_session, name, key):
+    # The window's display dies under it; the fatal wait takes its raw key
+    # from the terminal the program was started from.
+    pane.run_spindles(extra_env=f"DISPLAY={x_session.display}")
+    x_session.find_window(WINDOW_TITLE)
+    time.sleep(0.5)
+    x_session.kill_server()
+    wait_for_the_fatal_wait(pane)
+    if key:
+        pane.keys(key)
+    else:
+        os.kill(pane.pid(), number_of(name))
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+
+
+def test_key_ends_the_fatal_wait_with_the_line_restored(pane):
+    # The way out the wait is for, for comparison with the signals above.
+    pane.run_spindles(**FATAL_SETUPS["output_to_a_file"])
+    wait_for_the_fatal_wait(pane)
+    pane.keys("x")
+    assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
+
+
+# Closed standard streams ----------------------------------------------------------
+
+def test_closed_input_counts_as_an_empty_one(pane):
+    # Standard input closed is the end of input at the first poll, not a wait
+    # for ever on whatever file took its number.
+    pane.run_spindles(redirections="<&-")
+    assert_restored(pane, pane.status(timeout=10), EXIT_OK)
+
+
+def test_closed_input_and_error_count_as_empty_ones(pane):
+    pane.run_spindles(redirections="<&- 2>&-")
+    assert_restored(pane, pane.status(timeout=10), EXIT_OK)
+
+
+def test_closed_output_takes_the_fatal_path(pane):
+    # No terminal to draw on: the fatal message on standard error, a raw key
+    # from the terminal on standard input.
+    pane.run_spindles(redirections=">&-")
+    wait_for_the_fatal_wait(pane)
+    assert any(FATAL_LINES[0] in line for line in pane.lines()), \
+        f"no {FATAL_LINES[0]!r} on the pane"
+    pane.keys("x")
+    assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
+
+
+def test_every_stream_closed_ends_on_the_fatal_path(pane):
+    # Nowhere to draw, and the wait for a key finds the input at its end.
+    pane.run_spindles(redirections="<&- >&- 2>&-")
+    assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
+
+
+def test_closed_error_still_shows_the_picture(pane):
+    pane.run_spindles(redirections="2>&-")
+    pane.wait_for_full_screen()
+    pane.wait_for_braille()
+    pane.keys("C-c")
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGINT))
+
+
+# A storm of size changes ----------------------------------------------------------
+
+def still_drawing_input(seconds):
+    """Redirected input that feeds the drawing, then holds the picture still."""
+    return (f"{{ head -c {DRAWING_BYTES} /dev/zero | tr '\\0' {FILLER.decode()}; "
+            f"sleep {seconds}; }}")
+
+
+def signal_storm(pid, count, seconds):
+    """`count` SIGWINCH spread over `seconds`, from a thread of its own."""
+    def send():
+        for _ in range(count):
+            try:
+                os.kill(pid, signal.SIGWINCH)
+            except ProcessLookupError:
+                return
+            time.sleep(seconds / count)
+    thread = threading.Thread(target=send)
+    thread.start()
+    return thread
+
+
+def same_picture(pane, twin, timeout=10):
+    """Waits until the pane shows its twin's picture, still; gives both."""
+    def settled():
+        mine, theirs = braille_cells(pane.lines()), braille_cells(twin.lines())
+        time.sleep(0.2)
+        if mine and mine == theirs == braille_cells(pane.lines()) == braille_cells(twin.lines()):
+            return True
+        return None
+    try:
+        wait_until("the pane's picture to be its twin's", settled, timeout)
+    except AssertionError:
+        assert braille_cells(pane.lines()) == braille_cells(twin.lines()), \
+            "the picture after the storm differs from the same run without it"
+        raise
+
+
+def test_signal_storm_keeps_the_picture(open_pane):
+    # Hundreds of SIGWINCH in a second, the size unchanged: each one redraws,
+    # none ends the program or consumes its input, and the picture is the one
+    # a calm run shows.
+    pane, twin = open_pane(), open_pane()
+    for each in (pane, twin):
+        each.run_spindles(input_source=still_drawing_input(60))
+    twin.wait_for_still_picture()
+    pane.wait_for_still_picture()
+    signal_storm(pane.pid(), 500, 1.0).join()
+    assert pane.read("status") is None, "the storm ended the program"
+    same_picture(pane, twin)
+    os.kill(pane.pid(), signal.SIGTERM)
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGTERM))
+
+
+# Sizes a storm goes through, the smallest a terminal can have among them.
+STORM_SIZES = [(100, 30), (1, 1), (200, 60), (2, 1), (40, 12), (81, 25), (1, 40), (160, 2)]
+
+
+def test_resize_storm_ends_with_the_picture_of_the_last_size(open_pane):
+    pane, twin = open_pane(), open_pane(width=120, height=40)
+    for each in (pane, twin):
+        each.run_spindles(input_source=still_drawing_input(60))
+    twin.wait_for_still_picture()
+    pane.wait_for_still_picture()
+    # Some 300 resizes in about a second: each tmux call makes a batch of them.
+    deadline = time.monotonic() + 1.0
+    while time.monotonic() < deadline:
+        commands = []
+        for width, height in STORM_SIZES * 4:
+            commands += ["resize-window", "-t", "e2e", "-x", str(width), "-y", str(height), ";"]
+        pane.tmux(*commands[:-1])
+    pane.resize(120, 40)
+    assert pane.read("status") is None, "the storm ended the program"
+    same_picture(pane, twin)
+    os.kill(pane.pid(), signal.SIGTERM)
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGTERM))
+
+
+def test_signal_storm_during_playback_keeps_the_frames_in_order(open_pane):
+    # Playback one frame at a time (a frame's two polls take two bytes), a
+    # storm of SIGWINCH during each step: every step ends on the page a calm
+    # run shows, so no frame is lost, repeated or out of order.
+    pane, twin = open_pane(), open_pane()
+    writers = []
+    for each in (pane, twin):
+        fifo = each.path("keys")
+        os.mkfifo(fifo)
+        each.run_spindles(input_source=f"exec cat {fifo}")
+        writers.append(os.open(fifo, os.O_WRONLY))
+    try:
+        drawing = FILLER * DRAWING_BYTES + b"\r"  # Enter at a drawing poll: playback
+        for writer in writers:
+            os.write(writer, drawing)
+        same_picture(pane, twin)
+        pictures = []
+        for step in range(14):
+            storm = signal_storm(pane.pid(), 100, 0.3)
+            for writer in writers:
+                os.write(writer, FILLER * 2)
+            storm.join()
+            assert pane.read("status") is None, f"the storm ended the program at step {step}"
+            same_picture(pane, twin)
+            pictures.append(tuple(braille_cells(pane.lines())))
+    finally:
+        for writer in writers:
+            os.close(writer)
+    assert_restored(pane, pane.status(timeout=10), EXIT_OK)
+    # Playback cycles through the six pages, each a picture of its own.
+    assert len(set(pictures)) == 6 and pictures[6:] == pictures[:8], \
+        f"the steps showed {len(set(pictures))} pictures, not the six pages in turn"

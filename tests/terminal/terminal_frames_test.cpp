@@ -1,0 +1,104 @@
+// The bytes the terminal screen writes for its frames, on a pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/sync_terminfo.h"
+#include "tests/support/terminal_frame_floor.h"
+#include "tests/support/terminal_on_pty.h"
+
+namespace {
+
+using terminal_floor::playback_page;
+using terminal_floor::PLAYBACK_PAGES;
+
+constexpr char BEGIN_UPDATE[] = "\033[?2026h";
+constexpr char END_UPDATE[] = "\033[?2026l";
+constexpr char BRAILLE_LEAD_BYTE = '\xe2';
+
+std::size_t count(const std::string& bytes, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = bytes.find(part); at != std::string::npos;
+         at = bytes.find(part, at + 1)) {
+        ++found;
+    }
+    return found;
+}
+
+// What a section writes outside its updates.
+std::string outside_updates(const std::string& bytes) {
+    std::string outside;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t begin = bytes.find(BEGIN_UPDATE, at);
+        outside += bytes.substr(at, begin == std::string::npos ? std::string::npos : begin - at);
+        if (begin == std::string::npos) return outside;
+        const std::size_t end = bytes.find(END_UPDATE, begin);
+        if (end == std::string::npos) return outside + "(an update never ended)";
+        at = end + sizeof END_UPDATE - 1;
+    }
+}
+
+// Playback's pages in turn, each frame a section of its own, then the last
+// page once more, which changes nothing.
+TerminalOutput playback_frames(const char* term, const char* terminfo, int frames) {
+    return run_terminal_on_pty(80, 24, term, terminfo, [frames](Screen& screen, const auto& end) {
+        for (int frame = 0; frame < frames; ++frame) {
+            screen.present_page(playback_page(frame));
+            end();
+        }
+        screen.present_page(playback_page(frames - 1));
+    });
+}
+
+// On a terminal that advertises synchronized updates, every frame is one
+// update, and nothing of the picture is drawn outside one.
+TEST(TerminalFrames, EachFrameIsOneSynchronizedUpdate) {
+    const SyncTerminfo terminfo;
+    constexpr int FRAMES = 2 * PLAYBACK_PAGES;
+    const TerminalOutput output = playback_frames(SyncTerminfo::TERM, terminfo.folder(), FRAMES);
+    ASSERT_TRUE(output.ran);
+    ASSERT_EQ(output.sections.size(), FRAMES + 1u) << "the last, unchanged, frame wrote something";
+    for (std::size_t frame = 1; frame < FRAMES; ++frame) {
+        const std::string& bytes = output.sections[frame];
+        EXPECT_EQ(bytes.find(BEGIN_UPDATE), 0u) << "frame " << frame;
+        EXPECT_EQ(bytes.size() - bytes.rfind(END_UPDATE), sizeof END_UPDATE - 1)
+            << "frame " << frame;
+        EXPECT_EQ(count(bytes, BEGIN_UPDATE), 1u) << "frame " << frame;
+        EXPECT_EQ(count(bytes, END_UPDATE), 1u) << "frame " << frame;
+    }
+    // The first section also opens the full screen and clears it.
+    EXPECT_EQ(outside_updates(output.sections[0]).find(BRAILLE_LEAD_BYTE), std::string::npos);
+    EXPECT_EQ(count(output.sections[0], BEGIN_UPDATE), count(output.sections[0], END_UPDATE));
+}
+
+TEST(TerminalFrames, NoUpdatesWhereTheTerminalDoesNotAdvertiseThem) {
+    const TerminalOutput output = playback_frames("xterm-256color", nullptr, PLAYBACK_PAGES);
+    ASSERT_TRUE(output.ran);
+    for (const std::string& bytes : output.sections) {
+        EXPECT_EQ(count(bytes, "\033[?2026"), 0u);
+    }
+}
+
+// Playback at 200 x 60 cells writes at most 1.3 times the floor of what must
+// change from page to page.
+TEST(TerminalFrames, PlaybackWritesLittleMoreThanWhatChanges) {
+    constexpr int FRAMES = 2 * PLAYBACK_PAGES;
+    const TerminalOutput output = run_terminal_on_pty(
+        200, 60, "xterm-256color", nullptr, [](Screen& screen, const auto& end) {
+            screen.present_page(playback_page(0));
+            end();
+            for (int frame = 1; frame <= FRAMES; ++frame) {
+                screen.present_page(playback_page(frame));
+            }
+        });
+    ASSERT_TRUE(output.ran);
+    ASSERT_EQ(output.sections.size(), 2u);
+    const double per_frame = static_cast<double>(output.sections[1].size()) / FRAMES;
+    const double floor = terminal_floor::playback_floor(200, 60);
+    EXPECT_GT(floor, 1000.0) << "the pages hardly differ: the floor tells nothing";
+    EXPECT_LE(per_frame, 1.3 * floor) << per_frame << " bytes a frame, floor " << floor;
+}
+
+}  // namespace
