@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/browser/canvas_layout.h"
+#include "platform/core/picture.h"
+
+// The page's elements as the program drives them: the canvas, the text screen
+// above it, the viewport, fullscreen, and the waits that hand control back to
+// the browser. The calls that wait return through ASYNCIFY: the program's
+// loops stay as they are while the browser goes on running its event loop.
+namespace browser::page {
+
+// Makes the canvas's 2D context; false when the browser gives none.
+bool open_canvas();
+void show_canvas(bool shown);
+// The viewport in CSS pixels and the device pixels to one of them.
+struct Viewport {
+    double css_width = 0;
+    double css_height = 0;
+    double device_pixel_ratio = 1;
+};
+Viewport viewport();
+void apply_layout(const CanvasLayout& layout);
+
+// Puts 320x200 RGBA pixels, row by row from the top, on the canvas.
+void draw(const std::uint32_t* rgba);
+// Waits until what was drawn last has been shown for one animation frame of
+// the browser: at once when nothing was drawn since the last frame began.
+// While the tab is hidden there is no frame, and the wait sleeps with it.
+void await_frame_shown();
+// The number of whole-page changes shown so far, on the canvas's
+// data-page-changes attribute for whoever watches the page.
+void count_page_change();
+
+// Shows the text screen over the canvas with this text; hides it when empty.
+void show_text(const char* text);
+// Waits for the next key pressed (and, when `click_counts`, click) on the page.
+void await_key(bool click_counts);
+
+void toggle_fullscreen();
+// Sleeps for whole milliseconds, handing the browser its event loop.
+void sleep_ms(unsigned milliseconds);
+
+}  // namespace browser::page

@@ -1,0 +1,133 @@
+// The page's half of the browser back end (platform/browser/page.cpp calls
+// into it): the canvas, the text screen over it, fullscreen, and the waits
+// that hand the browser its event loop. Emscripten puts this file in the
+// same scope as the program's own code.
+var SpindlesPage = {
+  PAGE_WIDTH: 320,
+  PAGE_HEIGHT: 200,
+  canvas: null,
+  context: null,
+  source: null,
+  sourceContext: null,
+  image: null,
+  // Resolves once the last picture drawn has been shown for one frame.
+  shown: null,
+  pageChanges: 0,
+  keyWaiters: [],
+
+  element: function (id) { return document.getElementById(id); },
+
+  openCanvas: function () {
+    if (this.context) return true;
+    this.canvas = this.element('screen');
+    this.context = this.canvas ? this.canvas.getContext('2d', { alpha: false }) : null;
+    // The page as it is, 320x200, from which the canvas is enlarged.
+    this.source = document.createElement('canvas');
+    this.source.width = this.PAGE_WIDTH;
+    this.source.height = this.PAGE_HEIGHT;
+    this.sourceContext = this.source.getContext('2d', { alpha: false });
+    if (!this.context || !this.sourceContext) {
+      this.context = null;
+      return false;
+    }
+    this.image = this.sourceContext.createImageData(this.PAGE_WIDTH, this.PAGE_HEIGHT);
+    return true;
+  },
+
+  showCanvas: function (shown) {
+    if (this.canvas) this.canvas.hidden = !shown;
+  },
+
+  viewportWidth: function () { return document.documentElement.clientWidth; },
+  viewportHeight: function () { return document.documentElement.clientHeight; },
+  devicePixelRatio: function () { return window.devicePixelRatio || 1; },
+
+  applyLayout: function (canvasWidth, canvasHeight, x, y, width, height) {
+    const canvas = this.canvas;
+    if (canvas.width !== canvasWidth) canvas.width = canvasWidth;
+    if (canvas.height !== canvasHeight) canvas.height = canvasHeight;
+    canvas.style.left = x + 'px';
+    canvas.style.top = y + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    // A resized canvas forgets its settings: whole factors stay crisp.
+    this.context.imageSmoothingEnabled = false;
+  },
+
+  draw: function (heap, address) {
+    this.image.data.set(heap.subarray(address, address + this.PAGE_WIDTH * this.PAGE_HEIGHT * 4));
+    this.sourceContext.putImageData(this.image, 0, 0);
+    this.context.drawImage(this.source, 0, 0, this.canvas.width, this.canvas.height);
+    const page = this;
+    this.shown = new Promise(function (resolve) {
+      requestAnimationFrame(function () {
+        page.shown = null;
+        resolve();
+      });
+    });
+  },
+
+  frameShown: function () {
+    return this.shown || Promise.resolve();
+  },
+
+  countPageChange: function () {
+    this.pageChanges += 1;
+    this.canvas.dataset.pageChanges = String(this.pageChanges);
+  },
+
+  showText: function (text) {
+    const screen = this.element('text-screen');
+    screen.textContent = text;
+    screen.hidden = text.length === 0;
+  },
+
+  nextKey: function (clickCounts) {
+    const page = this;
+    return new Promise(function (resolve) {
+      page.keyWaiters.push({ resolve: resolve, clickCounts: clickCounts });
+    });
+  },
+
+  struck: function (byClick) {
+    const waiters = this.keyWaiters;
+    this.keyWaiters = [];
+    for (const waiter of waiters) {
+      if (byClick && !waiter.clickCounts) this.keyWaiters.push(waiter);
+      else waiter.resolve();
+    }
+  },
+
+  toggleFullscreen: function () {
+    const root = document.documentElement;
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function () {});
+    } else if (root.requestFullscreen) {
+      root.requestFullscreen().catch(function () {});
+    }
+  },
+
+  install: function () {
+    const page = this;
+    window.addEventListener('keydown', function (event) {
+      // Modifier keys alone strike no key.
+      if (!['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock', 'NumLock'].includes(event.key)) {
+        page.struck(false);
+      }
+    });
+    window.addEventListener('click', function () { page.struck(true); });
+    window.addEventListener('dblclick', function () { page.toggleFullscreen(); });
+    const layOut = function () {
+      if (typeof _spindles_lay_out === 'function') _spindles_lay_out();
+    };
+    window.addEventListener('resize', layOut);
+    // A change of the device pixel ratio (zoom, another monitor) fires no
+    // resize where the CSS size stays the same.
+    const watchRatio = function () {
+      const query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      query.addEventListener('change', function () { layOut(); watchRatio(); }, { once: true });
+    };
+    watchRatio();
+  },
+};
+SpindlesPage.install();
