@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils openbox tmux
   python3 python3-pytest python3-xlib
   emscripten node-acorn
+  chromium python3-websocket fonts-dejavu-core
 )
 
 missing=()

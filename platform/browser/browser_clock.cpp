@@ -9,7 +9,8 @@ Clock::time_point BrowserClock::now() const {
 }
 
 void BrowserClock::sleep_until(time_point deadline) {
-    const auto milliseconds = std::chrono::round<std::chrono::milliseconds>(deadline - now()).count();
+    const auto milliseconds =
+        std::chrono::round<std::chrono::milliseconds>(deadline - now()).count();
     if (milliseconds > 0) page::sleep_ms(static_cast<unsigned>(milliseconds));
 }
 

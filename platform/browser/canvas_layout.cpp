@@ -36,7 +36,8 @@ CanvasLayout fit_canvas(double css_width, double css_height, double device_pixel
     if (width * PICTURE_SHAPE_HEIGHT >= height * PICTURE_SHAPE_WIDTH) {
         picture_width = height * PICTURE_SHAPE_WIDTH / PICTURE_SHAPE_HEIGHT;  // bars left and right
     } else {
-        picture_height = width * PICTURE_SHAPE_HEIGHT / PICTURE_SHAPE_WIDTH;  // bars above and below
+        picture_height =
+            width * PICTURE_SHAPE_HEIGHT / PICTURE_SHAPE_WIDTH;  // bars above and below
     }
     picture_width = std::max<std::int64_t>(1, picture_width);
     picture_height = std::max<std::int64_t>(1, picture_height);

@@ -59,8 +59,7 @@ void CanvasScreen::refresh_pixels(const Page& page) {
 
 void CanvasScreen::handle_events_until(Deadline deadline, KeyboardBuffer*) {
     const auto left = deadline - std::chrono::steady_clock::now();
-    const auto milliseconds =
-        std::chrono::round<std::chrono::milliseconds>(left).count();
+    const auto milliseconds = std::chrono::round<std::chrono::milliseconds>(left).count();
     if (milliseconds > 0) page::sleep_ms(static_cast<unsigned>(milliseconds));
 }
 

@@ -35,7 +35,8 @@ KeyDownMeaning meaning_of_key_down(const KeyDown& event) {
         // A printable ASCII character is one byte; other characters are
         // longer in UTF-8, or name a key that types nothing.
         const auto byte = static_cast<unsigned char>(event.key[0]);
-        if (event.ctrl && !event.alt && ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'))) {
+        if (event.ctrl && !event.alt &&
+            ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'))) {
             // Ctrl+letter types a control character. With Alt as well it is
             // left alone: AltGr can arrive as Ctrl+Alt with its own character.
             meaning.key = KeyString::ordinary(static_cast<std::uint8_t>((byte | 0x20) - 'a' + 1));

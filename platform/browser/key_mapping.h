@@ -39,16 +39,16 @@ struct ExtendedKeyName {
     std::uint8_t scan_code;
 };
 inline constexpr ExtendedKeyName EXTENDED_KEY_NAMES[] = {
-    {"ArrowUp", keys::SCAN_UP},        {"ArrowDown", keys::SCAN_DOWN},
-    {"ArrowLeft", keys::SCAN_LEFT},    {"ArrowRight", keys::SCAN_RIGHT},
-    {"Home", keys::SCAN_HOME},         {"End", keys::SCAN_END},
-    {"PageUp", keys::SCAN_PAGE_UP},    {"PageDown", keys::SCAN_PAGE_DOWN},
-    {"Insert", keys::SCAN_INSERT},     {"Delete", keys::SCAN_DELETE},
-    {"F1", keys::SCAN_F1},             {"F2", keys::SCAN_F1 + 1},
-    {"F3", keys::SCAN_F1 + 2},         {"F4", keys::SCAN_F1 + 3},
-    {"F5", keys::SCAN_F1 + 4},         {"F6", keys::SCAN_F1 + 5},
-    {"F7", keys::SCAN_F1 + 6},         {"F8", keys::SCAN_F1 + 7},
-    {"F9", keys::SCAN_F1 + 8},         {"F10", keys::SCAN_F1 + 9},
+    {"ArrowUp", keys::SCAN_UP},     {"ArrowDown", keys::SCAN_DOWN},
+    {"ArrowLeft", keys::SCAN_LEFT}, {"ArrowRight", keys::SCAN_RIGHT},
+    {"Home", keys::SCAN_HOME},      {"End", keys::SCAN_END},
+    {"PageUp", keys::SCAN_PAGE_UP}, {"PageDown", keys::SCAN_PAGE_DOWN},
+    {"Insert", keys::SCAN_INSERT},  {"Delete", keys::SCAN_DELETE},
+    {"F1", keys::SCAN_F1},          {"F2", keys::SCAN_F1 + 1},
+    {"F3", keys::SCAN_F1 + 2},      {"F4", keys::SCAN_F1 + 3},
+    {"F5", keys::SCAN_F1 + 4},      {"F6", keys::SCAN_F1 + 5},
+    {"F7", keys::SCAN_F1 + 6},      {"F8", keys::SCAN_F1 + 7},
+    {"F9", keys::SCAN_F1 + 8},      {"F10", keys::SCAN_F1 + 9},
     {"F12", keys::SCAN_F12},
 };
 

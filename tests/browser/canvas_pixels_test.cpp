@@ -25,10 +25,10 @@ TEST(CanvasPixels, AreTheWindowsEgaColoursAsRgbaBytes) {
 
 TEST(CanvasPixels, FollowThePageRowByRowFromTheTop) {
     Page page{};
-    page[0] = 9;                            // top left
-    page[SCREEN_WIDTH - 1] = 15;            // top right
-    page[PAGE_PIXELS - SCREEN_WIDTH] = 4;   // bottom left
-    page[PAGE_PIXELS - 1] = 9 | 16;         // only the low four bits are a colour
+    page[0] = 9;                           // top left
+    page[SCREEN_WIDTH - 1] = 15;           // top right
+    page[PAGE_PIXELS - SCREEN_WIDTH] = 4;  // bottom left
+    page[PAGE_PIXELS - 1] = 9 | 16;        // only the low four bits are a colour
     std::array<std::uint32_t, PAGE_PIXELS> pixels{};
     page_to_rgba(page, pixels);
     EXPECT_EQ(pixels[0], rgba(85, 85, 255));

@@ -62,10 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"Ctrl_letter_types_its_code", {.key = "c", .ctrl = true}, ord(3), false},
         KeyDownCase{"Ctrl_shift_letter_too", {.key = "Z", .ctrl = true}, ord(26), false},
         KeyDownCase{"Ctrl_digit_nothing", {.key = "1", .ctrl = true}, std::nullopt, false},
-        KeyDownCase{"AltGr_character_as_typed", {.key = "@", .ctrl = true, .alt = true},
-                    ord('@'), true},
-        KeyDownCase{"Meta_letter_is_the_browsers", {.key = "r", .meta = true}, std::nullopt,
-                    false},
+        KeyDownCase{
+            "AltGr_character_as_typed", {.key = "@", .ctrl = true, .alt = true}, ord('@'), true},
+        KeyDownCase{"Meta_letter_is_the_browsers", {.key = "r", .meta = true}, std::nullopt, false},
         KeyDownCase{"Accented_letter_nothing", {.key = "\xC3\xA9"}, std::nullopt, false},
         KeyDownCase{"Modifier_alone_nothing", {.key = "Shift"}, std::nullopt, false},
         KeyDownCase{"Dead_key_nothing", {.key = "Dead"}, std::nullopt, false},
@@ -91,9 +90,8 @@ TEST_P(FullscreenKey, IsTheHostsAndNeverAKeystroke) {
 INSTANTIATE_TEST_SUITE_P(
     AltEnter, FullscreenKey,
     testing::Values(FullscreenCase{"pressed", {.key = "Enter", .alt = true}, true},
-                    FullscreenCase{"held_toggles_once",
-                                   {.key = "Enter", .alt = true, .repeat = true},
-                                   false}),
+                    FullscreenCase{
+                        "held_toggles_once", {.key = "Enter", .alt = true, .repeat = true}, false}),
     CaseName{});
 
 // The browser's table gives every extended key the scan code of the one PC
