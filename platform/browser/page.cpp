@@ -6,7 +6,7 @@
 // SpindlesPage object.
 
 EM_JS(int, spindles_open_canvas, (), { return SpindlesPage.openCanvas() ? 1 : 0; });
-EM_JS(void, spindles_show_canvas, (int shown), { SpindlesPage.showCanvas(shown != = 0); });
+EM_JS(void, spindles_show_canvas, (int shown), { SpindlesPage.showCanvas(Boolean(shown)); });
 EM_JS(double, spindles_viewport_width, (), { return SpindlesPage.viewportWidth(); });
 EM_JS(double, spindles_viewport_height, (), { return SpindlesPage.viewportHeight(); });
 EM_JS(double, spindles_device_pixel_ratio, (), { return SpindlesPage.devicePixelRatio(); });
@@ -19,7 +19,7 @@ EM_ASYNC_JS(void, spindles_await_frame_shown, (), { await SpindlesPage.frameShow
 EM_JS(void, spindles_count_page_change, (), { SpindlesPage.countPageChange(); });
 EM_JS(void, spindles_show_text, (const char* text), { SpindlesPage.showText(UTF8ToString(text)); });
 EM_ASYNC_JS(void, spindles_await_key, (int click_counts),
-            { await SpindlesPage.nextKey(click_counts != = 0); });
+            { await SpindlesPage.nextKey(Boolean(click_counts)); });
 EM_JS(void, spindles_toggle_fullscreen, (), { SpindlesPage.toggleFullscreen(); });
 
 namespace browser::page {
