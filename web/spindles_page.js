@@ -6,7 +6,8 @@ var SpindlesPage = {
   PAGE_WIDTH: 320,
   PAGE_HEIGHT: 200,
   canvas: null,
-  context: null,
+  slots: [],
+  shownSlot: -1,
   source: null,
   sourceContext: null,
   image: null,
@@ -18,16 +19,15 @@ var SpindlesPage = {
   element: function (id) { return document.getElementById(id); },
 
   openCanvas: function () {
-    if (this.context) return true;
+    if (this.sourceContext) return true;
     this.canvas = this.element('screen');
-    this.context = this.canvas ? this.canvas.getContext('2d', { alpha: false }) : null;
-    // The page as it is, 320x200, from which the canvas is enlarged.
+    // The page as it is, 320x200, from which the slots' canvases are enlarged.
     this.source = document.createElement('canvas');
     this.source.width = this.PAGE_WIDTH;
     this.source.height = this.PAGE_HEIGHT;
     this.sourceContext = this.source.getContext('2d', { alpha: false });
-    if (!this.context || !this.sourceContext) {
-      this.context = null;
+    if (!this.canvas || !this.sourceContext) {
+      this.sourceContext = null;
       return false;
     }
     this.image = this.sourceContext.createImageData(this.PAGE_WIDTH, this.PAGE_HEIGHT);
@@ -42,29 +42,53 @@ var SpindlesPage = {
   viewportHeight: function () { return document.documentElement.clientHeight; },
   devicePixelRatio: function () { return window.devicePixelRatio || 1; },
 
-  applyLayout: function (canvasWidth, canvasHeight, x, y, width, height) {
-    const canvas = this.canvas;
-    if (canvas.width !== canvasWidth) canvas.width = canvasWidth;
-    if (canvas.height !== canvasHeight) canvas.height = canvasHeight;
-    canvas.style.left = x + 'px';
-    canvas.style.top = y + 'px';
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
-    // A resized canvas forgets its settings: whole factors stay crisp.
-    this.context.imageSmoothingEnabled = false;
+  // The screen element holds one canvas a slot, all over one another; the
+  // one shown is the only one visible.
+  applyLayout: function (canvasWidth, canvasHeight, x, y, width, height, slots) {
+    const screen = this.canvas;
+    screen.style.left = x + 'px';
+    screen.style.top = y + 'px';
+    screen.style.width = width + 'px';
+    screen.style.height = height + 'px';
+    while (screen.children.length > slots) screen.lastChild.remove();
+    while (screen.children.length < slots) screen.appendChild(document.createElement('canvas'));
+    this.slots = [];
+    this.shownSlot = -1;
+    for (const canvas of screen.children) {
+      canvas.classList.remove('shown');
+      // A canvas given its size again is emptied, as the program expects.
+      canvas.width = canvasWidth;
+      canvas.height = canvasHeight;
+      const context = canvas.getContext('2d', { alpha: false });
+      // Whole factors stay crisp; the browser filters the rest.
+      context.imageSmoothingEnabled = false;
+      this.slots.push({ canvas: canvas, context: context });
+    }
   },
 
-  draw: function (heap, address) {
+  draw: function (slot, heap, address) {
     this.image.data.set(heap.subarray(address, address + this.PAGE_WIDTH * this.PAGE_HEIGHT * 4));
     this.sourceContext.putImageData(this.image, 0, 0);
-    this.context.drawImage(this.source, 0, 0, this.canvas.width, this.canvas.height);
-    const page = this;
-    this.shown = new Promise(function (resolve) {
-      requestAnimationFrame(function () {
-        page.shown = null;
-        resolve();
+    const target = this.slots[slot];
+    target.context.drawImage(this.source, 0, 0, target.canvas.width, target.canvas.height);
+    this.showSlot(slot);
+  },
+
+  showSlot: function (slot) {
+    if (this.shownSlot !== slot) {
+      if (this.slots[this.shownSlot]) this.slots[this.shownSlot].canvas.classList.remove('shown');
+      this.slots[slot].canvas.classList.add('shown');
+      this.shownSlot = slot;
+    }
+    if (!this.shown) {
+      const page = this;
+      this.shown = new Promise(function (resolve) {
+        requestAnimationFrame(function () {
+          page.shown = null;
+          resolve();
+        });
       });
-    });
+    }
   },
 
   frameShown: function () {

@@ -37,24 +37,33 @@ CanvasScreen::~CanvasScreen() {
 
 void CanvasScreen::lay_out() {
     const page::Viewport viewport = page::viewport();
-    page::apply_layout(
-        fit_canvas(viewport.css_width, viewport.css_height, viewport.device_pixel_ratio));
-    page::draw(pixels_.data());
+    const CanvasLayout layout =
+        fit_canvas(viewport.css_width, viewport.css_height, viewport.device_pixel_ratio);
+    // Resized canvases have lost their pictures.
+    slots_ = PictureSlots(slots_for_canvas(layout.canvas_width, layout.canvas_height));
+    page::apply_layout(layout, slots_.count());
+    show(last_);
 }
 
-void CanvasScreen::draw(const Page& page) {
-    page_to_rgba(page, pixels_);
-    page::draw(pixels_.data());
+void CanvasScreen::show(const Page& page) {
+    last_ = page;
+    const PictureSlots::Place place = slots_.place(page);
+    if (place.needs_drawing) {
+        page_to_rgba(page, pixels_);
+        page::draw(place.slot, pixels_.data());
+    } else {
+        page::show_slot(place.slot);
+    }
 }
 
 void CanvasScreen::present_page(const Page& page) {
     page::await_frame_shown();
-    draw(page);
+    show(page);
     page::count_page_change();
 }
 
 void CanvasScreen::refresh_pixels(const Page& page) {
-    draw(page);
+    show(page);
 }
 
 void CanvasScreen::handle_events_until(Deadline deadline, KeyboardBuffer*) {

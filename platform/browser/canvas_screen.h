@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/browser/picture_slots.h"
 #include "platform/core/picture.h"
 #include "platform/core/screen.h"
 
@@ -13,6 +14,8 @@ namespace browser {
 // frames: a whole-page change is drawn once the previous one has been shown
 // for one frame, so none is skipped and none shown twice as long as needed.
 // A hidden tab has no frames: the program then sleeps in the wait for one.
+// Each picture is enlarged once into a canvas of its own (PictureSlots);
+// showing it again only shows that canvas.
 //
 // Keys reach the keyboard buffer through BrowserKeys as the browser delivers
 // them, which it does whenever the program waits: for a frame, an idle
@@ -35,9 +38,11 @@ class CanvasScreen final : public Screen {
 
   private:
     CanvasScreen();
-    void draw(const Page& page);
+    void show(const Page& page);
 
     std::array<std::uint32_t, PAGE_PIXELS> pixels_{};
+    PictureSlots slots_{1};
+    Page last_{};
 };
 
 // The screen the page shows now, for the viewport's resize events; null

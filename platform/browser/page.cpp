@@ -11,9 +11,12 @@ EM_JS(double, spindles_viewport_width, (), { return SpindlesPage.viewportWidth()
 EM_JS(double, spindles_viewport_height, (), { return SpindlesPage.viewportHeight(); });
 EM_JS(double, spindles_device_pixel_ratio, (), { return SpindlesPage.devicePixelRatio(); });
 EM_JS(void, spindles_apply_layout,
-      (int canvas_width, int canvas_height, double x, double y, double width, double height),
-      { SpindlesPage.applyLayout(canvas_width, canvas_height, x, y, width, height); });
-EM_JS(void, spindles_draw, (const void* rgba), { SpindlesPage.draw(HEAPU8, rgba); });
+      (int canvas_width, int canvas_height, double x, double y, double width, double height,
+       int slots),
+      { SpindlesPage.applyLayout(canvas_width, canvas_height, x, y, width, height, slots); });
+EM_JS(void, spindles_draw, (int slot, const void* rgba),
+      { SpindlesPage.draw(slot, HEAPU8, rgba); });
+EM_JS(void, spindles_show_slot, (int slot), { SpindlesPage.showSlot(slot); });
 EM_JS(int, spindles_frame_pending, (), { return SpindlesPage.shown ? 1 : 0; });
 EM_ASYNC_JS(void, spindles_await_frame_shown, (), { await SpindlesPage.frameShown(); });
 EM_JS(void, spindles_count_page_change, (), { SpindlesPage.countPageChange(); });
@@ -36,13 +39,17 @@ Viewport viewport() {
     return {spindles_viewport_width(), spindles_viewport_height(), spindles_device_pixel_ratio()};
 }
 
-void apply_layout(const CanvasLayout& layout) {
+void apply_layout(const CanvasLayout& layout, std::size_t slots) {
     spindles_apply_layout(layout.canvas_width, layout.canvas_height, layout.css_x, layout.css_y,
-                          layout.css_width, layout.css_height);
+                          layout.css_width, layout.css_height, static_cast<int>(slots));
 }
 
-void draw(const std::uint32_t* rgba) {
-    spindles_draw(rgba);
+void draw(std::size_t slot, const std::uint32_t* rgba) {
+    spindles_draw(static_cast<int>(slot), rgba);
+}
+
+void show_slot(std::size_t slot) {
+    spindles_show_slot(static_cast<int>(slot));
 }
 
 void await_frame_shown() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/browser/canvas_layout.h"
@@ -21,10 +22,15 @@ struct Viewport {
     double device_pixel_ratio = 1;
 };
 Viewport viewport();
-void apply_layout(const CanvasLayout& layout);
+// Places the picture and makes `slots` canvases of the layout's size, all
+// empty.
+void apply_layout(const CanvasLayout& layout, std::size_t slots);
 
-// Puts 320x200 RGBA pixels, row by row from the top, on the canvas.
-void draw(const std::uint32_t* rgba);
+// Puts 320x200 RGBA pixels, row by row from the top, enlarged on the canvas
+// of `slot`, and shows that canvas.
+void draw(std::size_t slot, const std::uint32_t* rgba);
+// Shows the canvas of `slot` as it is.
+void show_slot(std::size_t slot);
 // Waits until what was drawn last has been shown for one animation frame of
 // the browser: at once when nothing was drawn since the last frame began.
 // While the tab is hidden there is no frame, and the wait sleeps with it.

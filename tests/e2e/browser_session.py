@@ -24,11 +24,13 @@ EGA_RGB = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170
            (85, 255, 255), (255, 85, 85), (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 
 # Reads, in one go (the program cannot run in between), the count of
-# whole-page changes and the canvas as colour attributes, one hex digit a
+# whole-page changes and the canvas shown (one of the screen's, each holding
+# a picture) as colour attributes, one hex digit a
 # pixel: the canvas holds the page enlarged by whole factors, so the top left
 # pixel of each block is the page's own. A colour off the palette reads "?".
 READ_CANVAS = """(() => {
-  const canvas = document.getElementById('screen');
+  const screen = document.getElementById('screen');
+  const canvas = screen.querySelector('canvas.shown');
   const fx = canvas.width / %(w)d, fy = canvas.height / %(h)d;
   const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
   const palette = new Map(%(palette)s.map((c, i) => [c[0] << 16 | c[1] << 8 | c[2], i]));
@@ -40,7 +42,7 @@ READ_CANVAS = """(() => {
       out += a === undefined ? '?' : a.toString(16);
     }
   }
-  return [Number(canvas.dataset.pageChanges || 0), out];
+  return [Number(screen.dataset.pageChanges || 0), out];
 })()""" % {"w": PAGE_WIDTH, "h": PAGE_HEIGHT, "palette": [list(c) for c in EGA_RGB]}
 
 

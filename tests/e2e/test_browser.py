@@ -165,8 +165,8 @@ def test_a_resized_viewport_keeps_four_by_three_and_the_centre(page, width, heig
     page.resize(width, height, ratio)
 
     def laid_out():
-        box = page.evaluate("""(() => { const c = document.getElementById('screen');
-          const r = c.getBoundingClientRect();
+        box = page.evaluate("""(() => { const s = document.getElementById('screen');
+          const c = s.querySelector('canvas.shown'), r = s.getBoundingClientRect();
           return [r.left, r.top, r.width, r.height, c.width, c.height]; })()""")
         return box if abs(box[2] - min(width, height * 4 / 3)) < 1 else None
     left, top, w, h, canvas_w, canvas_h = wait_until("the new layout", laid_out, timeout=5)
