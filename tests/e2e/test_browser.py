@@ -160,7 +160,8 @@ def test_the_keys_it_takes_leave_the_browser_alone(page):
                                                   (900, 700, 2)],
                          ids=["four_by_three", "wide", "tall", "hidpi"])
 def test_a_resized_viewport_keeps_four_by_three_and_the_centre(page, width, height, ratio):
-    page.open(800, 800)
+    # First a size that none of the cases has.
+    page.open(700, 300)
     page.wait_for_page_changes(MODE_SWITCH + 2)
     page.resize(width, height, ratio)
 
