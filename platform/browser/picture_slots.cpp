@@ -15,8 +15,8 @@ PictureSlots::Place PictureSlots::place(const Page& page) {
             return {i, false};
         }
     }
-    const auto oldest = std::min_element(
-        slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) {
+    const auto oldest =
+        std::min_element(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) {
             // An empty slot goes first, then the one unused the longest.
             return a.holds != b.holds ? !a.holds : a.last_used < b.last_used;
         });
@@ -33,8 +33,8 @@ void PictureSlots::forget_all() {
 std::size_t slots_for_canvas(int canvas_width, int canvas_height) {
     constexpr std::int64_t BUDGET_BYTES = std::int64_t{64} << 20;
     constexpr std::int64_t MOST = 8;
-    const std::int64_t bytes = std::int64_t{std::max(1, canvas_width)} *
-                               std::int64_t{std::max(1, canvas_height)} * 4;
+    const std::int64_t bytes =
+        std::int64_t{std::max(1, canvas_width)} * std::int64_t{std::max(1, canvas_height)} * 4;
     return static_cast<std::size_t>(std::clamp<std::int64_t>(BUDGET_BYTES / bytes, 1, MOST));
 }
 
