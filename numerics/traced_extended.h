@@ -18,10 +18,10 @@ void on_store(float stored);
 class TracedExtended {
   public:
     TracedExtended() = default;
-    TracedExtended(float value) : value_(value) {}
-    TracedExtended(double value) : value_(value) {}
-    TracedExtended(int value) : value_(value) {}
-    TracedExtended(long long value) : value_(value) {}
+    TracedExtended(float value) : value_(static_cast<UntracedExtended>(value)) {}
+    TracedExtended(double value) : value_(static_cast<UntracedExtended>(value)) {}
+    TracedExtended(int value) : value_(static_cast<UntracedExtended>(value)) {}
+    TracedExtended(long long value) : value_(static_cast<UntracedExtended>(value)) {}
 
     static TracedExtended of(UntracedExtended value) {
         TracedExtended traced;

@@ -50,12 +50,12 @@ TEST_P(GivenIdleBatch, SleepsTheSameTimeInFewerSleeps) {
     EXPECT_EQ(clock.now() - start, c.steps * Host::IDLE_STEP);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Batches, GivenIdleBatch,
-    ::testing::Values(BatchCase{"the_default", Host::IDLE_BATCH, 23, 4},
-                      BatchCase{"four_milliseconds", std::chrono::milliseconds(4), 23, 1},
-                      BatchCase{"four_milliseconds_slower_frame", std::chrono::milliseconds(4), 46,
-                                2}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Batches, GivenIdleBatch,
+                         ::testing::Values(BatchCase{"the_default", Host::IDLE_BATCH, 23, 4},
+                                           BatchCase{"four_milliseconds",
+                                                     std::chrono::milliseconds(4), 23, 1},
+                                           BatchCase{"four_milliseconds_slower_frame",
+                                                     std::chrono::milliseconds(4), 46, 2}),
+                         CaseName{});
 
 }  // namespace
