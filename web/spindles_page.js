@@ -155,3 +155,28 @@ var SpindlesPage = {
   },
 };
 SpindlesPage.install();
+
+// The program's .wasm, loaded here so that a failure (a browser that refuses
+// a file:// page the file beside it, a server without it, no WebAssembly)
+// shows on the text screen rather than leaving the tab black. The bytes, not
+// the stream, so that any static server's content type will do.
+Module['instantiateWasm'] = function (imports, receive) {
+  const cannotStart = function (reason) {
+    SpindlesPage.showCanvas(false);
+    SpindlesPage.showText('Spindles could not start: ' + reason + '\n' +
+      'Opened from a file? Serve the folder instead (make serve).\n');
+  };
+  if (typeof WebAssembly !== 'object') {
+    cannotStart('this browser has no WebAssembly');
+    return {};
+  }
+  fetch('spindles.wasm', { credentials: 'same-origin' })
+    .then(function (response) {
+      if (!response.ok) throw new Error('spindles.wasm: ' + response.status);
+      return response.arrayBuffer();
+    })
+    .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+    .then(function (result) { receive(result.instance, result.module); })
+    .catch(function (error) { cannotStart('spindles.wasm did not load (' + error.message + ')'); });
+  return {};
+};

@@ -2,11 +2,12 @@
 test's own: its canvas held against the page the same input gives in memory,
 its pacing by the browser's frames, its keys, its end and its layout."""
 
+import os
 import time
 
 import pytest
 
-from browser_session import chromium, page, web_server  # noqa: F401 (fixtures)
+from browser_session import WEB_BUILD, chromium, page, web_server  # noqa: F401 (fixtures)
 from harness import DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, wait_until
 
 ENDED = "Spindles has ended"
@@ -214,3 +215,15 @@ def test_the_fatal_path_shows_its_message_in_the_page_and_waits_for_a_key(page):
                        and page.text_screen(), timeout=5)
     assert "exit status 1" in ended
     assert FATAL_LINES[0] in ended
+
+
+def test_opened_from_a_file_it_says_to_serve_the_folder(chromium, web_server):  # noqa: F811
+    # Chromium refuses a file:// page the .wasm beside it.
+    tab = chromium.tab()
+    try:
+        tab.send("Page.navigate", url="file://" + os.path.join(WEB_BUILD, "index.html"))
+        text = wait_until("the page's message", lambda: tab.evaluate(
+            "document.getElementById('text-screen')?.textContent"), timeout=10)
+        assert "could not start" in text and "make serve" in text
+    finally:
+        tab.close()
