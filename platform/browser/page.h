@@ -12,7 +12,8 @@
 // loops stay as they are while the browser goes on running its event loop.
 namespace browser::page {
 
-// Makes the canvas's 2D context; false when the browser gives none.
+// Readies the screen element and the 2D canvas the page is put on before it
+// is enlarged; false when the browser gives no 2D context.
 bool open_canvas();
 void show_canvas(bool shown);
 // The viewport in CSS pixels and the device pixels to one of them.
@@ -35,8 +36,8 @@ void show_slot(std::size_t slot);
 // the browser: at once when nothing was drawn since the last frame began.
 // While the tab is hidden there is no frame, and the wait sleeps with it.
 void await_frame_shown();
-// The number of whole-page changes shown so far, on the canvas's
-// data-page-changes attribute for whoever watches the page.
+// The number of whole-page changes shown so far, on the screen element's
+// data-page-changes attribute for whoever watches the page (the tests).
 void count_page_change();
 
 // Shows the text screen over the canvas with this text; hides it when empty.
