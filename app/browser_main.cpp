@@ -16,10 +16,11 @@
 
 namespace {
 
-// Idle steps are slept in batches no shorter than the 4 ms to which a
-// browser stretches short timers that follow one another; 23 steps are then
-// two sleeps a frame, not five stretched ones.
-constexpr auto BROWSER_IDLE_BATCH = std::chrono::milliseconds(4);
+// Idle steps are slept in batches well beyond the 4 ms to which a browser
+// stretches short timers that follow one another, and each timer costs some
+// tenths of a millisecond more than asked: the start speed's 23 steps are then
+// one sleep a frame (at the poll after them), not five stretched ones.
+constexpr auto BROWSER_IDLE_BATCH = std::chrono::milliseconds(8);
 
 int run_once(browser::PageTextScreen& text_screen) {
     browser::BrowserKeys keys;

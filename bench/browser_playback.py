@@ -6,7 +6,10 @@ assertions):
 - first page: from navigation to the first whole-page change on the canvas;
 - playback CPU: the tab's task time per second (DevTools
   Performance.getMetrics) during playback, against a floor page that only
-  puts a changing 320x200 picture on a canvas each animation frame.
+  puts a changing 320x200 picture on a canvas each animation frame;
+- idle sleeps: how long the program's timers (its idle batches) took against
+  what they asked for during playback at the start speed, to show that the
+  browser's 4 ms clamp of nested timers does not stretch them.
 
   bench/browser_playback.py [WEB_BUILD] [--seconds S] [--runs N]
 
@@ -40,6 +43,20 @@ new MutationObserver((_, observer) => {
     observer.disconnect();
   }
 }).observe(document, {subtree: true, attributes: true, attributeFilter: ['data-page-changes']});
+"""
+
+
+# Notes each timer's asked and actual milliseconds.
+TIMER_PROBE = """
+window.spindlesSleeps = [];
+const setTimeoutAsIs = window.setTimeout.bind(window);
+window.setTimeout = function (callback, ms) {
+  const start = performance.now();
+  return setTimeoutAsIs(function () {
+    spindlesSleeps.push([ms, performance.now() - start]);
+    callback();
+  }, ms);
+};
 """
 
 
@@ -129,9 +146,30 @@ def main():
                 tab.close()
             finally:
                 browser.close()
+
+        # The timers, in a tab of their own: the probe costs a little.
+        browser = devtools.Chromium(*VIEWPORT)
+        try:
+            tab = open_tab(browser, base + "index.html", TIMER_PROBE)
+            wait_for(tab, "Number(document.getElementById('screen').dataset.pageChanges) > 5")
+            tab.key("Enter", key_code=13, text="\r")
+            time.sleep(0.5)
+            tab.evaluate("spindlesSleeps.length = 0")
+            time.sleep(2)
+            sleeps = tab.evaluate("spindlesSleeps")
+        finally:
+            browser.close()
         server.shutdown()
     finally:
         shutil.rmtree(folder, ignore_errors=True)
+
+    by_asked = {}
+    for asked, actual in sleeps:
+        by_asked.setdefault(asked, []).append(actual)
+    for asked in sorted(by_asked):
+        took = by_asked[asked]
+        print(f"idle sleeps of {asked} ms: {len(took)}, took {statistics.mean(took):.2f} ms "
+              f"on average, {max(took):.2f} ms at most")
 
     first = statistics.median(first_pages)
     program, floor = statistics.median(program_cpu), statistics.median(floor_cpu)
