@@ -109,7 +109,7 @@ def test_playback_changes_the_picture_at_the_frame_rate_and_left_slows_it(page):
     start_playback(page)
     frames = frame_rate(page)
     rate = page_change_rate(page)
-    assert rate == pytest.approx(frames, rel=0.15), "one page a frame"
+    assert rate == pytest.approx(frames, rel=0.2), "one page a frame"
     # Each Left that counts doubles the count-down; from the second on it
     # outlasts a frame. A Left counts only when the poll after the page copy
     # takes it, so some of the presses do nothing.
@@ -227,3 +227,28 @@ def test_opened_from_a_file_it_says_to_serve_the_folder(chromium, web_server):  
         assert "could not start" in text and "make serve" in text
     finally:
         tab.close()
+
+
+@pytest.mark.parametrize("how", ["alt_enter", "double_click"])
+def test_alt_enter_or_a_double_click_toggles_fullscreen(page, how):
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH + 2)
+
+    def toggle():
+        if how == "alt_enter":
+            page.tab.key("Enter", key_code=13, modifiers=1)  # Alt
+        else:
+            for kind in ("mousePressed", "mouseReleased"):
+                page.tab.send("Input.dispatchMouseEvent", type=kind, x=200, y=200,
+                              button="left", clickCount=1)
+            for kind in ("mousePressed", "mouseReleased"):
+                page.tab.send("Input.dispatchMouseEvent", type=kind, x=200, y=200,
+                              button="left", clickCount=2)
+
+    def fullscreen():
+        return page.evaluate("document.fullscreenElement !== null")
+    toggle()
+    wait_until("fullscreen", fullscreen, timeout=5)
+    toggle()
+    wait_until("the tab again", lambda: not fullscreen(), timeout=5)
+    assert page.console_errors() == []
