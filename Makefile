@@ -4,12 +4,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: run test bench deps build sanitize clang fuzz format format-check clean \
-        install package package-test
+        install package package-test web serve
 
 run: build
 	./$(BUILD)/spindles
 
-test: build
+test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
@@ -19,7 +19,7 @@ deps:
 	@./tools/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program, its desktop entry, icons, manual page and documents under
@@ -36,6 +36,18 @@ package: build
 # (as root; otherwise it says so and passes).
 package-test: package
 	./packaging/package_test.sh $(BUILD)
+
+# The page for a browser tab: $(WEB_BUILD)/index.html with its .js and .wasm.
+WEB_BUILD ?= build-web
+web: deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page on this machine only.
+PORT ?= 8000
+serve: web
+	@echo "spindles: http://127.0.0.1:$(PORT)/"
+	cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind 127.0.0.1
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
@@ -65,4 +77,4 @@ format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz $(WEB_BUILD)

@@ -8,12 +8,12 @@
 #   beyond the interface;
 # - numerics: only itself;
 # - platform/core: the extended type, and nothing of a back end;
-# - each back end (console, memory, window, terminal): the core, and no
-#   other back end;
+# - each back end (console, memory, window, terminal, browser): the core, and
+#   no other back end;
 # - app: anything but the tests.
 #
 # Host libraries' headers belong to their back end alone: SDL and Xlib to the
-# window, curses to the terminal.
+# window, curses to the terminal, emscripten's to the browser.
 #
 # Also runs as a script, for the tests of the fence itself:
 #   cmake -DFENCE_DIR=<folder> -DFENCE_RULE=<rule> -P IncludeFence.cmake
@@ -34,7 +34,7 @@ function(spindles_fence_allowed rule out)
     set(allowed "^numerics/")
   elseif(rule STREQUAL "core")
     set(allowed "^platform/core/" "^numerics/extended\\.h$")
-  elseif(rule MATCHES "^(console|memory|window|terminal)$")
+  elseif(rule MATCHES "^(console|memory|window|terminal|browser)$")
     set(allowed "^platform/core/" "^platform/${rule}/")
   elseif(rule STREQUAL "app")
     set(allowed "^animation/" "^platform/" "^app/")
@@ -55,6 +55,8 @@ function(spindles_fence_refuses_system rule header out)
   elseif(header MATCHES "^(SDL2/)?SDL[a-z_]*\\.h$|^X11/" AND NOT rule MATCHES "^(window|app)$")
     set(refused TRUE)
   elseif(header MATCHES "^n?curses(w/)?|^term\\.h$" AND NOT rule STREQUAL "terminal")
+    set(refused TRUE)
+  elseif(header MATCHES "^emscripten(/|\\.h$)" AND NOT rule MATCHES "^(browser|app)$")
     set(refused TRUE)
   endif()
   set(${out} ${refused} PARENT_SCOPE)

@@ -17,9 +17,42 @@
 #include "numerics/soft_extended.h"
 
 #if LDBL_MANT_DIG == 64 && !defined(SPINDLES_SOFT_EXTENDED)
-using Extended = long double;
+using UntracedExtended = long double;
 #else
-using Extended = SoftExtended;
+using UntracedExtended = SoftExtended;
+#endif
+
+namespace extended {
+
+// Exact (fabs, rint) or correctly rounded (sqrt) on both types; x87 gives the
+// same for long double.
+inline long double sqrt(long double x) {
+    return std::sqrt(x);
+}
+inline long double fabs(long double x) {
+    return std::fabs(x);
+}
+inline long double rint(long double x) {
+    return std::rint(x);
+}
+inline SoftExtended sqrt(SoftExtended x) {
+    return ::sqrt(x);
+}
+inline SoftExtended fabs(SoftExtended x) {
+    return ::fabs(x);
+}
+inline SoftExtended rint(SoftExtended x) {
+    return ::rint(x);
+}
+
+}  // namespace extended
+
+// A test build traces every value the logic stores (numerics/traced_extended.h).
+#if defined(SPINDLES_TRACED_EXTENDED)
+#include "numerics/traced_extended.h"
+using Extended = TracedExtended;
+#else
+using Extended = UntracedExtended;
 #endif
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
@@ -45,27 +78,6 @@ inline Extended from(int x) {
 }
 inline Extended from(long long x) {
     return static_cast<Extended>(x);
-}
-
-// Exact (fabs, rint) or correctly rounded (sqrt) on both types; x87 gives the
-// same for long double.
-inline long double sqrt(long double x) {
-    return std::sqrt(x);
-}
-inline long double fabs(long double x) {
-    return std::fabs(x);
-}
-inline long double rint(long double x) {
-    return std::rint(x);
-}
-inline SoftExtended sqrt(SoftExtended x) {
-    return ::sqrt(x);
-}
-inline SoftExtended fabs(SoftExtended x) {
-    return ::fabs(x);
-}
-inline SoftExtended rint(SoftExtended x) {
-    return ::rint(x);
 }
 
 }  // namespace extended

@@ -11,6 +11,7 @@ packages=(
   python3 python3-pytest python3-xlib
   zlib1g-dev desktop-file-utils dpkg-dev file lintian
   emscripten node-acorn
+  chromium python3-websocket fonts-dejavu-core
 )
 
 missing=()

@@ -2,8 +2,13 @@
 
 #include "platform/core/program_ended.h"
 
-Host::Host(ScreenOpener open_screen, KeySource& keys, Clock& clock, TextScreen& text_screen)
-    : open_screen_(std::move(open_screen)), keys_(keys), clock_(clock), text_screen_(text_screen) {}
+Host::Host(ScreenOpener open_screen, KeySource& keys, Clock& clock, TextScreen& text_screen,
+           Clock::duration idle_batch)
+    : open_screen_(std::move(open_screen)),
+      keys_(keys),
+      clock_(clock),
+      text_screen_(text_screen),
+      idle_batch_(idle_batch) {}
 
 Host::~Host() = default;
 
@@ -76,7 +81,7 @@ void Host::idle_step() {
     const auto now = clock_.now();
     if (idle_until_ < now) idle_until_ = now;
     idle_until_ += IDLE_STEP;
-    if (idle_until_ - now >= IDLE_BATCH) finish_idle_time();
+    if (idle_until_ - now >= idle_batch_) finish_idle_time();
 }
 
 KeyString Host::poll_key() {

@@ -19,8 +19,8 @@
 // - a whole-page change of the visual page is presented at once (the screen
 //   paces it); pixels plotted onto the visual page are shown before the next
 //   key poll or idle step;
-// - an idle step lasts IDLE_STEP, slept in batches of IDLE_BATCH while the
-//   screen handles its events;
+// - an idle step lasts IDLE_STEP, slept in batches of IDLE_BATCH (or the
+//   batch the host is given) while the screen handles its events;
 // - the end of the input ends the program with status 0;
 // - keys typed on the screen go to the key source's buffer, or nowhere.
 class Host final : public Platform {
@@ -32,7 +32,10 @@ class Host final : public Platform {
     static constexpr auto IDLE_STEP = std::chrono::microseconds(200);
     static constexpr auto IDLE_BATCH = std::chrono::milliseconds(1);
 
-    Host(ScreenOpener open_screen, KeySource& keys, Clock& clock, TextScreen& text_screen);
+    // `idle_batch`: a screen whose sleeps cost more than IDLE_BATCH each (a
+    // browser's timers) sleeps the same time in fewer, longer batches.
+    Host(ScreenOpener open_screen, KeySource& keys, Clock& clock, TextScreen& text_screen,
+         Clock::duration idle_batch = IDLE_BATCH);
     ~Host() override;
 
     void select_screen(int mode, int active_page, int visual_page) override;
@@ -67,4 +70,5 @@ class Host final : public Platform {
     bool pixels_pending_ = false;
     // The idle steps taken so far are slept off by this moment.
     Deadline idle_until_{};
+    Clock::duration idle_batch_;
 };

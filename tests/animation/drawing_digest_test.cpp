@@ -13,21 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory/page_digest.h"
+#include "tests/animation/pinned_pages.h"
 #include "tests/support/program_run.h"
 
 namespace {
-
-struct PinnedPage {
-    int page;
-    std::uint64_t digest;
-    int lit_pixels;
-};
-
-constexpr PinnedPage PINNED[] = {
-    {1, 0x10474790494a7e89ULL, 1196}, {2, 0x946108d757a83ac4ULL, 1187},
-    {3, 0x46c764975c8d51c6ULL, 1173}, {4, 0xb05bc1adbd78385cULL, 1171},
-    {5, 0xe5f42216367873fdULL, 1174}, {6, 0xd00787ccd91ffe35ULL, 1176},
-};
 
 TEST(DrawingDigest, PagesOneToSixAreExactlyAsPinned) {
     ProgramRun run;
@@ -35,7 +24,7 @@ TEST(DrawingDigest, PagesOneToSixAreExactlyAsPinned) {
     run.keys().stop_after_polls(DRAWING_POLLS);
     run.run_program();
 
-    for (const PinnedPage& pinned : PINNED) {
+    for (const PinnedPage& pinned : PINNED_PAGES) {
         const Page& page = run.display().page(pinned.page);
         int lit = 0;
         for (const std::uint8_t pixel : page) lit += pixel != 0;

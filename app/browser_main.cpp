@@ -1,0 +1,46 @@
+// The program in a browser tab: the same logic and host as on the desktop,
+// behind the page's canvas and keys. Where a desktop process would exit, the
+// tab shows the text screen with a line saying that the program has ended;
+// a key or a click then runs it again, from the start.
+
+#include <string>
+
+#include "animation/spindle_animation.h"
+#include "platform/browser/browser_clock.h"
+#include "platform/browser/browser_keys.h"
+#include "platform/browser/canvas_screen.h"
+#include "platform/browser/page.h"
+#include "platform/browser/page_text_screen.h"
+#include "platform/core/host.h"
+#include "platform/core/run_to_exit.h"
+
+namespace {
+
+// Idle steps are slept in batches well beyond the 4 ms to which a browser
+// stretches short timers that follow one another, and each timer costs some
+// tenths of a millisecond more than asked: the start speed's 23 steps are then
+// one sleep a frame (at the poll after them), not five stretched ones.
+constexpr auto BROWSER_IDLE_BATCH = std::chrono::milliseconds(8);
+
+int run_once(browser::PageTextScreen& text_screen) {
+    browser::BrowserKeys keys;
+    browser::BrowserClock clock;
+    Host host(browser::CanvasScreen::open, keys, clock, text_screen, BROWSER_IDLE_BATCH);
+    SpindleAnimation animation(host);
+    const int status = run_to_exit(host, text_screen, [&animation] { animation.run_program(); });
+    host.close_screen();
+    return status;
+}
+
+}  // namespace
+
+int main() {
+    for (;;) {
+        browser::PageTextScreen text_screen;
+        const int status = run_once(text_screen);
+        std::string ended = "\nSpindles has ended";
+        if (status != 0) ended += " (exit status " + std::to_string(status) + ")";
+        text_screen.write_message(ended + ". Press a key or click to run it again.\n");
+        browser::page::await_key(true);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/browser/key_mapping.h"
+#include "platform/core/key_source.h"
+
+namespace browser {
+
+// Keys typed on the page, through the PC's 15-key keyboard buffer: each
+// keydown event as the window maps its keys, held keys repeating as the
+// system's key repeat sends them. While one is alive it takes the page's
+// keydown events; Alt+Enter toggles fullscreen.
+class BrowserKeys final : public KeySource {
+  public:
+    BrowserKeys();
+    ~BrowserKeys() override;
+    BrowserKeys(const BrowserKeys&) = delete;
+    BrowserKeys& operator=(const BrowserKeys&) = delete;
+
+    KeyboardBuffer* typed_keys() override { return &buffer_; }
+    std::optional<KeyString> poll(const KeepAnswering& keep_answering) override;
+    // Waits, asleep, for the next key pressed on the page.
+    void wait_for_any_key(const KeepAnswering& keep_answering) override;
+
+    // A keydown event: whether the browser should leave it alone.
+    bool key_down(const KeyDown& event);
+
+  private:
+    KeyboardBuffer buffer_;
+};
+
+}  // namespace browser

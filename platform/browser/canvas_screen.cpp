@@ -1,0 +1,80 @@
+#include "platform/browser/canvas_screen.h"
+
+#include <emscripten.h>
+
+#include "platform/browser/canvas_layout.h"
+#include "platform/browser/canvas_pixels.h"
+#include "platform/browser/page.h"
+
+namespace browser {
+
+namespace {
+
+CanvasScreen* current = nullptr;
+
+}  // namespace
+
+CanvasScreen* open_canvas_screen() {
+    return current;
+}
+
+std::unique_ptr<Screen> CanvasScreen::open() {
+    if (!page::open_canvas()) return nullptr;
+    return std::unique_ptr<Screen>(new CanvasScreen());
+}
+
+CanvasScreen::CanvasScreen() {
+    current = this;
+    page::show_text("");
+    lay_out();
+    page::show_canvas(true);
+}
+
+CanvasScreen::~CanvasScreen() {
+    current = nullptr;
+    page::show_canvas(false);
+}
+
+void CanvasScreen::lay_out() {
+    const page::Viewport viewport = page::viewport();
+    const CanvasLayout layout =
+        fit_canvas(viewport.css_width, viewport.css_height, viewport.device_pixel_ratio);
+    // Resized canvases have lost their pictures.
+    slots_ = PictureSlots(slots_for_canvas(layout.canvas_width, layout.canvas_height));
+    page::apply_layout(layout, slots_.count());
+    show(last_);
+}
+
+void CanvasScreen::show(const Page& page) {
+    last_ = page;
+    const PictureSlots::Place place = slots_.place(page);
+    if (place.needs_drawing) {
+        page_to_rgba(page, pixels_);
+        page::draw(place.slot, pixels_.data());
+    } else {
+        page::show_slot(place.slot);
+    }
+}
+
+void CanvasScreen::present_page(const Page& page) {
+    page::await_frame_shown();
+    show(page);
+    page::count_page_change();
+}
+
+void CanvasScreen::refresh_pixels(const Page& page) {
+    show(page);
+}
+
+void CanvasScreen::handle_events_until(Deadline deadline, KeyboardBuffer*) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    const auto milliseconds = std::chrono::round<std::chrono::milliseconds>(left).count();
+    if (milliseconds > 0) page::sleep_ms(static_cast<unsigned>(milliseconds));
+}
+
+}  // namespace browser
+
+// The page calls this when the viewport changes size or pixel ratio.
+extern "C" EMSCRIPTEN_KEEPALIVE void spindles_lay_out() {
+    if (browser::CanvasScreen* screen = browser::open_canvas_screen()) screen->lay_out();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/browser/picture_slots.h"
+#include "platform/core/picture.h"
+#include "platform/core/screen.h"
+
+namespace browser {
+
+// The visual page on the tab's canvas, paced by the browser's animation
+// frames: a whole-page change is drawn once the previous one has been shown
+// for one frame, so none is skipped and none shown twice as long as needed.
+// A hidden tab has no frames: the program then sleeps in the wait for one.
+// Each picture is enlarged once into a canvas of its own (PictureSlots);
+// showing it again only shows that canvas.
+//
+// Keys reach the keyboard buffer through BrowserKeys as the browser delivers
+// them, which it does whenever the program waits: for a frame, an idle
+// batch, or a key.
+class CanvasScreen final : public Screen {
+  public:
+    // Null when the browser gives the canvas no 2D context.
+    static std::unique_ptr<Screen> open();
+    ~CanvasScreen() override;
+
+    void present_page(const Page& page) override;
+    void refresh_pixels(const Page& page) override;
+    // Sleeps to the nearest whole millisecond before `deadline`, the browser's
+    // timer resolution; less than half a millisecond returns at once, and the
+    // host carries that time over to its next sleep.
+    void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
+
+    // Fits the canvas to the viewport again and redraws the last picture.
+    void lay_out();
+
+  private:
+    CanvasScreen();
+    void show(const Page& page);
+
+    std::array<std::uint32_t, PAGE_PIXELS> pixels_{};
+    PictureSlots slots_{1};
+    Page last_{};
+};
+
+// The screen the page shows now, for the viewport's resize events; null
+// while there is none.
+CanvasScreen* open_canvas_screen();
+
+}  // namespace browser

@@ -1,0 +1,80 @@
+#include "platform/browser/page.h"
+
+#include <emscripten.h>
+
+// The JavaScript half of each call lives in web/spindles_page.js, as the
+// SpindlesPage object.
+
+EM_JS(int, spindles_open_canvas, (), { return SpindlesPage.openCanvas() ? 1 : 0; });
+EM_JS(void, spindles_show_canvas, (int shown), { SpindlesPage.showCanvas(Boolean(shown)); });
+EM_JS(double, spindles_viewport_width, (), { return SpindlesPage.viewportWidth(); });
+EM_JS(double, spindles_viewport_height, (), { return SpindlesPage.viewportHeight(); });
+EM_JS(double, spindles_device_pixel_ratio, (), { return SpindlesPage.devicePixelRatio(); });
+EM_JS(void, spindles_apply_layout,
+      (int canvas_width, int canvas_height, double x, double y, double width, double height,
+       int slots),
+      { SpindlesPage.applyLayout(canvas_width, canvas_height, x, y, width, height, slots); });
+EM_JS(void, spindles_draw, (int slot, const void* rgba),
+      { SpindlesPage.draw(slot, HEAPU8, rgba); });
+EM_JS(void, spindles_show_slot, (int slot), { SpindlesPage.showSlot(slot); });
+EM_JS(int, spindles_frame_pending, (), { return SpindlesPage.shown ? 1 : 0; });
+EM_ASYNC_JS(void, spindles_await_frame_shown, (), { await SpindlesPage.frameShown(); });
+EM_JS(void, spindles_count_page_change, (), { SpindlesPage.countPageChange(); });
+EM_JS(void, spindles_show_text, (const char* text), { SpindlesPage.showText(UTF8ToString(text)); });
+EM_ASYNC_JS(void, spindles_await_key, (int click_counts),
+            { await SpindlesPage.nextKey(Boolean(click_counts)); });
+EM_JS(void, spindles_toggle_fullscreen, (), { SpindlesPage.toggleFullscreen(); });
+
+namespace browser::page {
+
+bool open_canvas() {
+    return spindles_open_canvas() != 0;
+}
+
+void show_canvas(bool shown) {
+    spindles_show_canvas(shown ? 1 : 0);
+}
+
+Viewport viewport() {
+    return {spindles_viewport_width(), spindles_viewport_height(), spindles_device_pixel_ratio()};
+}
+
+void apply_layout(const CanvasLayout& layout, std::size_t slots) {
+    spindles_apply_layout(layout.canvas_width, layout.canvas_height, layout.css_x, layout.css_y,
+                          layout.css_width, layout.css_height, static_cast<int>(slots));
+}
+
+void draw(std::size_t slot, const std::uint32_t* rgba) {
+    spindles_draw(static_cast<int>(slot), rgba);
+}
+
+void show_slot(std::size_t slot) {
+    spindles_show_slot(static_cast<int>(slot));
+}
+
+void await_frame_shown() {
+    // Without a picture waiting for its frame, nothing to hand back.
+    if (spindles_frame_pending() != 0) spindles_await_frame_shown();
+}
+
+void count_page_change() {
+    spindles_count_page_change();
+}
+
+void show_text(const char* text) {
+    spindles_show_text(text);
+}
+
+void await_key(bool click_counts) {
+    spindles_await_key(click_counts ? 1 : 0);
+}
+
+void toggle_fullscreen() {
+    spindles_toggle_fullscreen();
+}
+
+void sleep_ms(unsigned milliseconds) {
+    emscripten_sleep(milliseconds);
+}
+
+}  // namespace browser::page

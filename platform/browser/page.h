@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/browser/canvas_layout.h"
+#include "platform/core/picture.h"
+
+// The page's elements as the program drives them: the canvas, the text screen
+// above it, the viewport, fullscreen, and the waits that hand control back to
+// the browser. The calls that wait return through ASYNCIFY: the program's
+// loops stay as they are while the browser goes on running its event loop.
+namespace browser::page {
+
+// Readies the screen element and the 2D canvas the page is put on before it
+// is enlarged; false when the browser gives no 2D context.
+bool open_canvas();
+void show_canvas(bool shown);
+// The viewport in CSS pixels and the device pixels to one of them.
+struct Viewport {
+    double css_width = 0;
+    double css_height = 0;
+    double device_pixel_ratio = 1;
+};
+Viewport viewport();
+// Places the picture and makes `slots` canvases of the layout's size, all
+// empty.
+void apply_layout(const CanvasLayout& layout, std::size_t slots);
+
+// Puts 320x200 RGBA pixels, row by row from the top, enlarged on the canvas
+// of `slot`, and shows that canvas.
+void draw(std::size_t slot, const std::uint32_t* rgba);
+// Shows the canvas of `slot` as it is.
+void show_slot(std::size_t slot);
+// Waits until what was drawn last has been shown for one animation frame of
+// the browser: at once when nothing was drawn since the last frame began.
+// While the tab is hidden there is no frame, and the wait sleeps with it.
+void await_frame_shown();
+// The number of whole-page changes shown so far, on the screen element's
+// data-page-changes attribute for whoever watches the page (the tests).
+void count_page_change();
+
+// Shows the text screen over the canvas with this text; hides it when empty.
+void show_text(const char* text);
+// Waits for the next key pressed (and, when `click_counts`, click) on the page.
+void await_key(bool click_counts);
+
+void toggle_fullscreen();
+// Sleeps for whole milliseconds, handing the browser its event loop.
+void sleep_ms(unsigned milliseconds);
+
+}  // namespace browser::page
