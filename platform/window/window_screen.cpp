@@ -12,6 +12,7 @@
 #include "platform/window/display_loss.h"
 #include "platform/window/key_mapping.h"
 #include "platform/window/open_window.h"
+#include "platform/window/session_bus.h"
 #include "platform/window/vsync_check.h"
 
 namespace window {
@@ -33,6 +34,19 @@ bool is_real_display_driver(const char* name) {
 }
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
+    // On X11, SDL's software renderer: it only makes Xlib calls, which
+    // return at once on a lost connection, where the OpenGL libraries crash
+    // on one (a dead X server during start-up ended the process with
+    // SIGSEGV or an assertion). Without a graphics processor, the common
+    // case under X (virtual machines, remote sessions), it is also the
+    // cheaper one: each frame copies a finished picture, where OpenGL would
+    // run the same copy through a software rasteriser.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        // The window's own pixels too, which SDL would otherwise keep in an
+        // OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     // Vsync is asked for, but only trusted once measured.
     constexpr Uint32 ATTEMPTS[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
                                    SDL_RENDERER_PRESENTVSYNC, 0};
@@ -40,6 +54,15 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
         if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
     }
     return nullptr;
+}
+
+// The display failed while the window was being opened.
+void check_display_while_opening() {
+    if (display_was_lost()) throw IllegalFunctionCall("in the window: the display went away");
+    if (const auto refused = refused_request()) {
+        throw IllegalFunctionCall("in the window: the display refused a request (" + *refused +
+                                  ")");
+    }
 }
 
 }  // namespace
@@ -57,28 +80,37 @@ std::unique_ptr<WindowScreen> WindowScreen::open() {
     if (std::getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
     drivers += "kmsdrm";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    forbid_session_bus_launch();
+    watch_for_display_loss();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        check_display_while_opening();
+        return nullptr;
+    }
     if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // From here on, a display that fails is left as it is: tearing SDL down
+    // would talk to a dead connection, and the process is about to end.
+    check_display_while_opening();
     SDL_Window* sdl_window = SDL_CreateWindow(
         "Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH, INITIAL_HEIGHT,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+    if (sdl_window != nullptr) keep_running_after_display_loss(sdl_window);
+    check_display_while_opening();
     if (sdl_window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    watch_for_display_loss(sdl_window);
     SDL_Renderer* renderer = create_renderer(sdl_window);
+    check_display_while_opening();
     std::unique_ptr<PictureRenderer> picture;
     if (renderer != nullptr) picture = PictureRenderer::create(renderer);
-    if (!picture || display_was_lost()) {
-        if (!display_was_lost()) {
-            if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-            SDL_DestroyWindow(sdl_window);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
+    check_display_while_opening();
+    if (!picture) {
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(sdl_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_StartTextInput();
@@ -99,8 +131,9 @@ WindowScreen::WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
 
 WindowScreen::~WindowScreen() {
     // On a lost display SDL's teardown would talk to a dead connection; the
-    // process is about to end, so it is left to the system.
-    if (display_lost_ || display_was_lost()) return;
+    // process is about to end, so it is left to the system. A display that
+    // refused a request is still there, and is closed as usual.
+    if (display_was_lost()) return;
     picture_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -152,13 +185,14 @@ bool WindowScreen::visible() const {
 }
 
 void WindowScreen::check_display() {
-    if (display_lost_ || !display_was_lost()) return;
-    display_lost_ = true;
-    throw IllegalFunctionCall("in the window: the display went away");
+    if (display_failed_) return;
+    if (!display_was_lost() && !refused_request()) return;
+    display_failed_ = true;
+    check_display_while_opening();
 }
 
 void WindowScreen::present_page(const Page& page) {
-    if (display_lost_) return;
+    if (display_failed_) return;
     picture_->set_page(page);
     const bool shown = visible();
     if (shown) picture_->draw();
@@ -185,7 +219,7 @@ void WindowScreen::present_page(const Page& page) {
 }
 
 void WindowScreen::refresh_pixels(const Page& page) {
-    if (display_lost_) return;
+    if (display_failed_) return;
     picture_->set_page(page);
     redraw();
     check_display();
@@ -193,7 +227,7 @@ void WindowScreen::refresh_pixels(const Page& page) {
 
 void WindowScreen::redraw() {
     redraw_needed_ = false;
-    if (!visible()) return;
+    if (display_failed_ || !visible()) return;
     picture_->draw();
     SDL_RenderPresent(renderer_);
 }
@@ -249,8 +283,10 @@ void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
 }
 
 void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) {
-    if (display_lost_) return;
+    // A display that only refused a request still sends its events: a close
+    // still ends the fatal path's wait. One that went away sends none.
     for (;;) {
+        if (display_was_lost()) return;
         SDL_Event event;
         while (SDL_PollEvent(&event) == 1) handle(event, keys);
         check_display();

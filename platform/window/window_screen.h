@@ -12,8 +12,10 @@ namespace window {
 
 // The visual page in an SDL window titled "Spindles": 960x720 at first,
 // resizable, Alt+Enter and F11 for fullscreen. Closing it ends the program
-// with status 0; a display that goes away raises IllegalFunctionCall once,
-// and every later call returns at once.
+// with status 0; a display that goes away or refuses a request raises
+// IllegalFunctionCall once, and nothing is drawn after that. A display that
+// went away is not touched again; one that refused a request still delivers
+// the window's events, so that a close still ends the program.
 class WindowScreen final : public Screen {
   public:
     // Null unless SDL runs on a real display (x11, wayland or kmsdrm): SDL
@@ -52,7 +54,8 @@ class WindowScreen final : public Screen {
     // Presents in a row that came back far sooner than a refresh.
     int early_presents_ = 0;
     bool redraw_needed_ = false;
-    bool display_lost_ = false;
+    // The display went away or refused a request: nothing is drawn any more.
+    bool display_failed_ = false;
 };
 
 }  // namespace window
