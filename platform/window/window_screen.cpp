@@ -14,6 +14,7 @@
 #include "platform/window/open_window.h"
 #include "platform/window/session_bus.h"
 #include "platform/window/vsync_check.h"
+#include "platform/window/window_size_limit.h"
 
 namespace window {
 
@@ -60,8 +61,7 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
 void check_display_while_opening() {
     if (display_was_lost()) throw IllegalFunctionCall("in the window: the display went away");
     if (const auto refused = refused_request()) {
-        throw IllegalFunctionCall("in the window: the display refused a request (" + *refused +
-                                  ")");
+        throw IllegalFunctionCall("in the window: the display refused a request: " + *refused);
     }
 }
 
@@ -180,6 +180,26 @@ bool WindowScreen::renderer_syncs_itself() const {
     return true;
 }
 
+bool WindowScreen::within_useful_size() {
+    std::vector<PixelRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0)
+            displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    const WindowSize largest =
+        largest_useful_window(displays, {.width = INITIAL_WIDTH, .height = INITIAL_HEIGHT});
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    const WindowSize allowed = within(size, largest);
+    if (allowed == size) return true;
+    // Drawn at that size, SDL would make the window's pixels first; shrunk
+    // before, it never does. The resize that follows redraws.
+    SDL_SetWindowSize(window_, allowed.width, allowed.height);
+    redraw_needed_ = true;
+    return false;
+}
+
 bool WindowScreen::visible() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
@@ -194,7 +214,7 @@ void WindowScreen::check_display() {
 void WindowScreen::present_page(const Page& page) {
     if (display_failed_) return;
     picture_->set_page(page);
-    const bool shown = visible();
+    const bool shown = visible() && within_useful_size();
     if (shown) picture_->draw();
     // Hidden or minimised, nothing waits for a refresh: the beat is kept by
     // sleeping, so playback neither spins nor races.
@@ -227,7 +247,7 @@ void WindowScreen::refresh_pixels(const Page& page) {
 
 void WindowScreen::redraw() {
     redraw_needed_ = false;
-    if (display_failed_ || !visible()) return;
+    if (display_failed_ || !visible() || !within_useful_size()) return;
     picture_->draw();
     SDL_RenderPresent(renderer_);
 }

@@ -38,6 +38,9 @@ class WindowScreen final : public Screen {
     void update_refresh_period();
     bool renderer_syncs_itself() const;
     bool visible() const;
+    // Whether the window is within the largest size worth drawing; one
+    // beyond it is asked to shrink back, and not drawn meanwhile.
+    bool within_useful_size();
     void handle(const SDL_Event& event, KeyboardBuffer* keys);
     void toggle_fullscreen();
     // Draws and presents the current page again (after a resize or an
