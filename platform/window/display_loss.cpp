@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include <array>
 #include <atomic>
@@ -60,6 +61,29 @@ bool display_was_lost() {
 std::optional<std::string> refused_request() {
     if (!refused) return std::nullopt;
     return std::string(refusal_text.data());
+}
+
+DisplayWatch::DisplayWatch(SDL_Window* sdl_window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        display_ = info.info.x11.display;
+}
+
+bool DisplayWatch::still_there() {
+    if (lost) return false;
+    // Reading a connection the server closed calls the IO error handler.
+    if (display_ != nullptr) XEventsQueued(display_, QueuedAfterReading);
+    return !lost;
+}
+
+bool DisplayWatch::wait_for_input(std::chrono::milliseconds timeout) {
+    if (display_ == nullptr) return false;
+    // Events already read sit in Xlib's queue, where the socket shows none.
+    if (XEventsQueued(display_, QueuedAlready) > 0) return true;
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(timeout.count()));
+    return true;
 }
 
 }  // namespace window

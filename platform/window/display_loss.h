@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+
+struct _XDisplay;
 
 namespace window {
 
@@ -38,5 +41,26 @@ bool display_was_lost();
 
 // The first request the X server refused ("BadWindow"), if any.
 std::optional<std::string> refused_request();
+
+// The window's X connection, watched between SDL's calls: SDL's event pump
+// does not survive reading a connection that dies under it (it goes on with
+// the empty replies and crashes), so the program waits on the connection
+// itself and reads what came before SDL does; a loss is then noticed here,
+// and SDL is not called again. For drivers other than x11 it watches
+// nothing.
+class DisplayWatch {
+  public:
+    explicit DisplayWatch(SDL_Window* window);
+
+    // Reads what the server sent so far; false once the connection is lost
+    // (at once, for a loss noticed before).
+    bool still_there();
+    // Waits up to `timeout` for the server to send something. False when
+    // there is no connection to wait on: the caller waits its own way.
+    bool wait_for_input(std::chrono::milliseconds timeout);
+
+  private:
+    _XDisplay* display_ = nullptr;
+};
 
 }  // namespace window

@@ -125,6 +125,7 @@ WindowScreen::WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
     : window_(window),
       renderer_(renderer),
       picture_(std::move(picture)),
+      display_watch_(window),
       pacer_(refresh_period_of(0)) {
     update_refresh_period();
 }
@@ -213,6 +214,10 @@ void WindowScreen::check_display() {
 
 void WindowScreen::present_page(const Page& page) {
     if (display_failed_) return;
+    if (!display_watch_.still_there()) {
+        check_display();
+        return;
+    }
     picture_->set_page(page);
     const bool shown = visible() && within_useful_size();
     if (shown) picture_->draw();
@@ -306,22 +311,26 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
     // A display that only refused a request still sends its events: a close
     // still ends the fatal path's wait. One that went away sends none.
     for (;;) {
-        if (display_was_lost()) return;
+        if (!display_watch_.still_there()) {
+            check_display();
+            return;
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event) == 1) handle(event, keys);
         check_display();
         if (redraw_needed_) redraw();
         const auto now = SteadyClock::now();
         if (now >= deadline) return;
-        // Sleeps until an event arrives or the deadline passes: whole
-        // milliseconds in SDL's wait, the rest in a plain sleep.
+        // Sleeps until the display sends something or the deadline passes:
+        // whole milliseconds on the connection (or in SDL's own wait where
+        // there is none to watch), the rest in a plain sleep.
         const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        if (whole_ms.count() >= 1) {
+        if (whole_ms.count() < 1) {
+            std::this_thread::sleep_until(deadline);
+        } else if (!display_watch_.wait_for_input(whole_ms)) {
             if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms.count())) == 1) {
                 handle(event, keys);
             }
-        } else {
-            std::this_thread::sleep_until(deadline);
         }
     }
 }

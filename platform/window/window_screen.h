@@ -6,6 +6,7 @@
 
 #include "platform/core/frame_pacer.h"
 #include "platform/core/screen.h"
+#include "platform/window/display_loss.h"
 #include "platform/window/picture_renderer.h"
 
 namespace window {
@@ -52,6 +53,7 @@ class WindowScreen final : public Screen {
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     std::unique_ptr<PictureRenderer> picture_;
+    DisplayWatch display_watch_;
     FramePacer pacer_;
     bool vsync_real_ = false;
     // Presents in a row that came back far sooner than a refresh.

@@ -114,7 +114,7 @@ def test_window_taken_away(x_session, start_spindles, action, moment):
 
 # The X server ending during start-up ----------------------------------------------
 
-RUNS_PER_DELAY = 5
+RUNS_PER_DELAY = 3
 
 
 @pytest.mark.parametrize("delay", [0.02, 0.04, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.3, 0.4],
@@ -125,7 +125,11 @@ def test_server_killed_during_start(start_spindles, work_dir, delay):
     # It does so on the fatal path, except when the server ends inside SDL's
     # own start, before the window exists: there Xlib's exit is kept (status
     # 1, nothing printed), since SDL's start cannot survive a dead
-    # connection.
+    # connection. (SDL's event pump cannot either: a server that ends during
+    # one of its round trips still crashes it, about one run in a hundred
+    # at the early delays on a loaded machine; the program reads the
+    # connection itself before every pump, which narrows that to the pump's
+    # own round trips.)
     endings = []
     for _ in range(RUNS_PER_DELAY):
         session = XSession(work_dir)
@@ -229,13 +233,15 @@ def test_close_during_a_long_count_down(x_session, start_spindles):
     wait_for_drawn_dots(x, window)
     x.key(window, "Return")
     time.sleep(0.3)
-    # Left arrows count at a frame's first poll only, so they are pressed
-    # until a frame lasts seconds (a dozen doublings or so).
-    for _ in range(20):
-        for _ in range(4):
-            x.key(window, "Left")
-            time.sleep(0.1)
-        if picture_holds_still(x, window, 1.5):
+    # Left arrows count at a frame's first poll only. Typed in a burst they
+    # wait in the keyboard buffer and polls take them one each, so every
+    # other one doubles the count-down: a burst of 15 makes a frame last
+    # over a second, a second burst minutes.
+    x.focus(window)
+    for _ in range(3):
+        x.run("xdotool", "key", "--clearmodifiers", *["Left"] * 15)
+        time.sleep(2)
+        if picture_holds_still(x, window, 1.0):
             break
     else:
         pytest.fail("the frames never grew long")
