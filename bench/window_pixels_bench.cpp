@@ -1,8 +1,9 @@
 // Turning a page into the window's pixels: the palette lookup that every
 // new page pays on the CPU, and whole frames drawn by SDL's software renderer
 // into memory, which is what a window costs per frame where there is no
-// graphics processor: a playback frame (a page shown before, its whole-factor
-// stage kept) and a page step of the drawing (a new page, both stages).
+// graphics processor: a playback frame (a page shown before, kept finished at
+// the picture's size: one copy) and a page step of the drawing (a new page,
+// both stages, then the copy).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -2,19 +2,65 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
+
+struct _XDisplay;
+
 namespace window {
 
-// A lost connection to the X server. Xlib's own answer is to print a line and
-// exit the process from inside whatever call noticed it, behind the program's
-// back; instead, the loss is only noted here, Xlib's calls on that connection
-// return at once from then on, and the window reports it as a failure of the
-// display.
-//
-// Call after the window exists (the connection is SDL's). Does nothing for
-// drivers other than x11.
-void watch_for_display_loss(SDL_Window* window);
+// What Xlib reports behind the program's back. Its own answer to either
+// report is to end the process from inside whatever call noticed it: a lost
+// connection (the X server ended, or another client killed ours) prints a
+// line and exits; a refused request (another client destroyed the window, a
+// drawable gone) prints the error and exits. Instead both are only noted
+// here, and the window reports them as a failure of the display, on the
+// fatal path.
 
-// Whether the connection watched has been lost.
+// Takes over Xlib's handlers for the whole process. Call before SDL opens
+// its connection, so that SDL's own error handler, which passes errors on to
+// the one it found, passes them on to this one.
+void watch_for_display_loss();
+
+// Keeps Xlib from exiting after a lost connection on the window's display:
+// Xlib's calls on that connection return at once from then on. Call as soon
+// as the window exists (the connection is SDL's). Does nothing for drivers
+// other than x11.
+//
+// Before that, inside SDL's video start, a lost connection still has Xlib
+// exit with status 1 (and no message): Xlib reads the exit handler before it
+// calls the IO error handler, so only a handler set when the connection
+// opens would do, and SDL's start does not survive a dead connection (it
+// frees the empty replies it gets, and crashes), so Xlib's exit is the
+// better end there.
+void keep_running_after_display_loss(SDL_Window* window);
+
+// Whether the connection has been lost.
 bool display_was_lost();
+
+// The first request the X server refused ("BadWindow"), if any.
+std::optional<std::string> refused_request();
+
+// The window's X connection, watched between SDL's calls: SDL's event pump
+// does not survive reading a connection that dies under it (it goes on with
+// the empty replies and crashes), so the program waits on the connection
+// itself and reads what came before SDL does; a loss is then noticed here,
+// and SDL is not called again. For drivers other than x11 it watches
+// nothing.
+class DisplayWatch {
+  public:
+    explicit DisplayWatch(SDL_Window* window);
+
+    // Reads what the server sent so far; false once the connection is lost
+    // (at once, for a loss noticed before).
+    bool still_there();
+    // Waits up to `timeout` for the server to send something. False when
+    // there is no connection to wait on: the caller waits its own way.
+    bool wait_for_input(std::chrono::milliseconds timeout);
+
+  private:
+    _XDisplay* display_ = nullptr;
+};
 
 }  // namespace window

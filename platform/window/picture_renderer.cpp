@@ -10,16 +10,35 @@ namespace {
 
 constexpr int BYTES_PER_PIXEL = 4;
 // Playback's six pages and the one being drawn, within a bound on texture
-// memory (a large fullscreen window keeps fewer).
+// memory: up to a picture of 2880x2160 (a 4K display) all seven are kept, a
+// larger one keeps fewer.
 constexpr std::size_t MOST_KEPT_PAGES = 7;
-constexpr std::int64_t KEPT_TEXTURE_BYTES = std::int64_t{64} << 20;
+constexpr std::int64_t KEPT_TEXTURE_BYTES = std::int64_t{192} << 20;
+
+// The format of the output, so that showing a finished page is a plain copy
+// with no conversion; ARGB8888 (whose pixels the palette gives) where the
+// output has no window or another layout.
+Uint32 output_format(SDL_Renderer* renderer) {
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) {
+        const Uint32 format = SDL_GetWindowPixelFormat(window);
+        if (format == SDL_PIXELFORMAT_RGB888) return format;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+TexturePtr make_texture(SDL_Renderer* renderer, Uint32 format, int access, int width, int height) {
+    TexturePtr texture(SDL_CreateTexture(renderer, format, access, width, height));
+    // Every pixel is opaque: copies replace, never blend.
+    if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    return texture;
+}
 
 }  // namespace
 
 std::unique_ptr<PictureRenderer> PictureRenderer::create(SDL_Renderer* renderer) {
-    TexturePtr page_texture(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                              SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH,
-                                              SCREEN_HEIGHT));
+    const Uint32 format = output_format(renderer);
+    TexturePtr page_texture =
+        make_texture(renderer, format, SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
     if (!page_texture) return nullptr;
     SDL_RendererInfo info{};
     int max_side = 0;
@@ -27,13 +46,14 @@ std::unique_ptr<PictureRenderer> PictureRenderer::create(SDL_Renderer* renderer)
         max_side = std::min(info.max_texture_width, info.max_texture_height);
     }
     return std::unique_ptr<PictureRenderer>(
-        new PictureRenderer(renderer, std::move(page_texture), max_side));
+        new PictureRenderer(renderer, std::move(page_texture), format, max_side));
 }
 
-PictureRenderer::PictureRenderer(SDL_Renderer* renderer, TexturePtr page_texture,
+PictureRenderer::PictureRenderer(SDL_Renderer* renderer, TexturePtr page_texture, Uint32 format,
                                  int max_texture_side)
     : renderer_(renderer),
       page_texture_(std::move(page_texture)),
+      format_(format),
       max_texture_side_(max_texture_side) {}
 
 void PictureRenderer::set_page(const Page& page) {
@@ -43,7 +63,12 @@ void PictureRenderer::set_page(const Page& page) {
 }
 
 void PictureRenderer::forget_kept_pages() {
-    for (auto& kept : kept_) kept.drawn = false;
+    for (auto& finished : finished_) finished.drawn = false;
+}
+
+std::size_t PictureRenderer::kept_pages() const {
+    return static_cast<std::size_t>(std::count_if(finished_.begin(), finished_.end(),
+                                                  [](const FinishedPage& f) { return f.drawn; }));
 }
 
 void PictureRenderer::upload_page() {
@@ -53,52 +78,104 @@ void PictureRenderer::upload_page() {
     page_uploaded_ = true;
 }
 
-PictureRenderer::KeptPage* PictureRenderer::slot_for_new_page(int width, int height) {
-    const std::int64_t bytes = std::int64_t{width} * height * BYTES_PER_PIXEL;
-    const auto most = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(KEPT_TEXTURE_BYTES / bytes, 1, MOST_KEPT_PAGES));
-    if (kept_.size() < most) {
-        TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_TARGET, width, height));
-        if (texture) {
-            SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-            kept_.push_back({.page = {}, .whole_scaled = std::move(texture)});
-            return &kept_.back();
-        }
-        if (kept_.empty()) return nullptr;
-    }
-    // The one unused for longest makes room.
-    return &*std::min_element(kept_.begin(), kept_.end(), [](const KeptPage& a, const KeptPage& b) {
-        return a.last_used < b.last_used;
-    });
-}
-
 SDL_Texture* PictureRenderer::whole_scaled_page() {
-    if (SDL_RenderTargetSupported(renderer_) != SDL_TRUE) return nullptr;
     const int width = SCREEN_WIDTH * layout_.whole_factor_x;
     const int height = SCREEN_HEIGHT * layout_.whole_factor_y;
-    if (width != kept_width_ || height != kept_height_) {
-        kept_.clear();
-        kept_width_ = width;
-        kept_height_ = height;
+    if (!whole_scaled_ || width != whole_width_ || height != whole_height_) {
+        whole_scaled_.reset();
+        whole_scaled_ = make_texture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, width, height);
+        whole_width_ = width;
+        whole_height_ = height;
+        if (!whole_scaled_) return nullptr;
+        SDL_SetTextureScaleMode(whole_scaled_.get(), SDL_ScaleModeLinear);
     }
-    for (auto& kept : kept_) {
-        if (kept.drawn && kept.page == page_) {
-            kept.last_used = ++uses_;
-            return kept.whole_scaled.get();
-        }
-    }
-    KeptPage* slot = slot_for_new_page(width, height);
-    if (slot == nullptr) return nullptr;
     upload_page();
-    if (SDL_SetRenderTarget(renderer_, slot->whole_scaled.get()) != 0) return nullptr;
+    if (SDL_SetRenderTarget(renderer_, whole_scaled_.get()) != 0) return nullptr;
     SDL_SetTextureScaleMode(page_texture_.get(), SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer_, page_texture_.get(), nullptr, nullptr);
+    return whole_scaled_.get();
+}
+
+PictureRenderer::FinishedPage* PictureRenderer::slot_for_new_page() {
+    const std::int64_t bytes = std::int64_t{finished_width_} * finished_height_ * BYTES_PER_PIXEL;
+    const auto most = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(KEPT_TEXTURE_BYTES / bytes, 1, MOST_KEPT_PAGES));
+    if (finished_.size() < most) {
+        TexturePtr texture = make_texture(renderer_, format_, SDL_TEXTUREACCESS_TARGET,
+                                          finished_width_, finished_height_);
+        if (texture) {
+            finished_.push_back({.page = {}, .texture = std::move(texture)});
+            return &finished_.back();
+        }
+        if (finished_.empty()) return nullptr;
+    }
+    // The one unused for longest makes room.
+    return &*std::min_element(
+        finished_.begin(), finished_.end(),
+        [](const FinishedPage& a, const FinishedPage& b) { return a.last_used < b.last_used; });
+}
+
+SDL_Texture* PictureRenderer::finished_page() {
+    if (SDL_RenderTargetSupported(renderer_) != SDL_TRUE) return nullptr;
+    const int width = layout_.picture.width;
+    const int height = layout_.picture.height;
+    if (width != finished_width_ || height != finished_height_) {
+        finished_.clear();
+        finished_width_ = width;
+        finished_height_ = height;
+    }
+    for (auto& finished : finished_) {
+        if (finished.drawn && finished.page == page_) {
+            finished.last_used = ++uses_;
+            return finished.texture.get();
+        }
+    }
+    FinishedPage* slot = slot_for_new_page();
+    if (slot == nullptr) return nullptr;
+    slot->drawn = false;
+    // Whole factors first, crisp; then linear to the exact size, so that no
+    // row is dropped and an edge blurs by one pixel at most. Without a
+    // whole-factor stage (a picture about the page's size, or no texture
+    // for it), one stage: linear where the picture is at most about the
+    // page's size, nearest-neighbour above it, to stay crisp.
+    const bool enlarged = layout_.whole_factor_x > 1 || layout_.whole_factor_y > 1;
+    SDL_Texture* source = enlarged ? whole_scaled_page() : nullptr;
+    if (source == nullptr) {
+        upload_page();
+        source = page_texture_.get();
+        SDL_SetTextureScaleMode(source, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(renderer_, slot->texture.get()) != 0) return nullptr;
+    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     slot->page = page_;
     slot->drawn = true;
     slot->last_used = ++uses_;
-    return slot->whole_scaled.get();
+    return slot->texture.get();
+}
+
+void PictureRenderer::draw_unkept(const SDL_Rect& target) {
+    upload_page();
+    const bool small = layout_.whole_factor_x == 1 && layout_.whole_factor_y == 1;
+    SDL_SetTextureScaleMode(page_texture_.get(),
+                            small ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer_, page_texture_.get(), nullptr, &target);
+}
+
+void PictureRenderer::clear_bars(int output_width, int output_height) {
+    // Only the bars: the picture covers the rest, so no pixel is written
+    // twice.
+    const auto& p = layout_.picture;
+    const SDL_Rect bars[] = {
+        {0, 0, output_width, p.y},
+        {0, p.y + p.height, output_width, output_height - p.y - p.height},
+        {0, p.y, p.x, p.height},
+        {p.x + p.width, p.y, output_width - p.x - p.width, p.height},
+    };
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    for (const auto& bar : bars) {
+        if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    }
 }
 
 void PictureRenderer::draw() {
@@ -107,29 +184,21 @@ void PictureRenderer::draw() {
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
     layout_ = fit_picture(width, height, max_texture_side_);
-
-    SDL_Texture* whole = nullptr;
-    if (!layout_.picture.empty() && (layout_.whole_factor_x > 1 || layout_.whole_factor_y > 1)) {
-        whole = whole_scaled_page();
-    }
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer_);
-    if (layout_.picture.empty()) return;
-    const SDL_Rect target{layout_.picture.x, layout_.picture.y, layout_.picture.width,
-                          layout_.picture.height};
-    if (whole != nullptr) {
-        SDL_RenderCopy(renderer_, whole, nullptr, &target);
+    if (layout_.picture.empty()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+        SDL_RenderClear(renderer_);
         return;
     }
-    // One stage only: linear where the picture is at most about its own size,
-    // so that no row is dropped; nearest-neighbour where a render target is
-    // missing, to stay crisp.
-    upload_page();
-    const bool small = layout_.whole_factor_x == 1 && layout_.whole_factor_y == 1;
-    SDL_SetTextureScaleMode(page_texture_.get(),
-                            small ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer_, page_texture_.get(), nullptr, &target);
+    SDL_Texture* finished = finished_page();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    clear_bars(width, height);
+    const SDL_Rect target{layout_.picture.x, layout_.picture.y, layout_.picture.width,
+                          layout_.picture.height};
+    if (finished != nullptr) {
+        SDL_RenderCopy(renderer_, finished, nullptr, &target);
+    } else {
+        draw_unkept(target);
+    }
 }
 
 }  // namespace window

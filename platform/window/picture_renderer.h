@@ -21,9 +21,11 @@ using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 // whole factors nearest-neighbour, the remainder linear. Works on any
 // renderer, a window's or a software one drawing into memory.
 //
-// The whole-factor stage of the last few pages is kept, so that playback,
-// which shows the same six pages over and over, only pays for the last
-// stage of each frame.
+// The last few pages are kept finished at the picture's size on the
+// output, so that playback, which shows the same six pages over and over at
+// one window size, pays one unscaled copy a frame. They are made again only
+// when the picture's size changes, a page's pixels change, or the renderer
+// loses them.
 class PictureRenderer {
   public:
     // Null when the renderer cannot hold the page's texture.
@@ -35,37 +37,49 @@ class PictureRenderer {
     // present.
     void draw();
     // The renderer lost what its render targets held (SDL reports it after
-    // some resizes on some systems): the kept stages are drawn again.
+    // some resizes on some systems): the finished pages are made again.
     void forget_kept_pages();
 
     // The layout of the last draw.
     const PictureLayout& layout() const { return layout_; }
+    // Pages finished and kept at the moment.
+    std::size_t kept_pages() const;
 
   private:
-    struct KeptPage {
+    struct FinishedPage {
         Page page{};
-        TexturePtr whole_scaled;
+        TexturePtr texture;
         bool drawn = false;
         std::uint64_t last_used = 0;
     };
 
-    PictureRenderer(SDL_Renderer* renderer, TexturePtr page_texture, int max_texture_side);
+    PictureRenderer(SDL_Renderer* renderer, TexturePtr page_texture, Uint32 format,
+                    int max_texture_side);
     void upload_page();
-    // The current page's whole-factor stage at the layout's factors, drawn;
-    // null when the renderer can make no such texture, and then the page is
-    // drawn in one stage.
+    // The current page finished at the layout's picture size; null when the
+    // renderer can make no such texture, and then the page is drawn from
+    // its texture straight onto the output.
+    SDL_Texture* finished_page();
+    FinishedPage* slot_for_new_page();
+    // The page's whole-factor stage, drawn; null when the renderer cannot
+    // hold it.
     SDL_Texture* whole_scaled_page();
-    KeptPage* slot_for_new_page(int width, int height);
+    void draw_unkept(const SDL_Rect& target);
+    void clear_bars(int output_width, int output_height);
 
     SDL_Renderer* renderer_;
     TexturePtr page_texture_;
+    const Uint32 format_;
     const int max_texture_side_;
     PictureLayout layout_;
     Page page_{};
     bool page_uploaded_ = false;
-    std::vector<KeptPage> kept_;
-    int kept_width_ = 0;
-    int kept_height_ = 0;
+    TexturePtr whole_scaled_;
+    int whole_width_ = 0;
+    int whole_height_ = 0;
+    std::vector<FinishedPage> finished_;
+    int finished_width_ = 0;
+    int finished_height_ = 0;
     std::uint64_t uses_ = 0;
     std::array<std::uint32_t, PAGE_PIXELS> pixels_{};
 };

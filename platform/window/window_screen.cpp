@@ -12,7 +12,9 @@
 #include "platform/window/display_loss.h"
 #include "platform/window/key_mapping.h"
 #include "platform/window/open_window.h"
+#include "platform/window/session_bus.h"
 #include "platform/window/vsync_check.h"
+#include "platform/window/window_size_limit.h"
 
 namespace window {
 
@@ -33,6 +35,19 @@ bool is_real_display_driver(const char* name) {
 }
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
+    // On X11, SDL's software renderer: it only makes Xlib calls, which
+    // return at once on a lost connection, where the OpenGL libraries crash
+    // on one (a dead X server during start-up ended the process with
+    // SIGSEGV or an assertion). Without a graphics processor, the common
+    // case under X (virtual machines, remote sessions), it is also the
+    // cheaper one: each frame copies a finished picture, where OpenGL would
+    // run the same copy through a software rasteriser.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        // The window's own pixels too, which SDL would otherwise keep in an
+        // OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     // Vsync is asked for, but only trusted once measured.
     constexpr Uint32 ATTEMPTS[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
                                    SDL_RENDERER_PRESENTVSYNC, 0};
@@ -58,6 +73,14 @@ void set_icon(SDL_Window* window, const WindowIcon& icon) {
     SDL_FreeSurface(surface);
 }
 
+// The display failed while the window was being opened.
+void check_display_while_opening() {
+    if (display_was_lost()) throw IllegalFunctionCall("in the window: the display went away");
+    if (const auto refused = refused_request()) {
+        throw IllegalFunctionCall("in the window: the display refused a request: " + *refused);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options) {
@@ -73,31 +96,40 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options) {
     if (std::getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
     drivers += "kmsdrm";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    forbid_session_bus_launch();
+    watch_for_display_loss();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        check_display_while_opening();
+        return nullptr;
+    }
     if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // From here on, a display that fails is left as it is: tearing SDL down
+    // would talk to a dead connection, and the process is about to end.
+    check_display_while_opening();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* sdl_window =
         SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
                          INITIAL_HEIGHT, flags);
+    if (sdl_window != nullptr) keep_running_after_display_loss(sdl_window);
+    check_display_while_opening();
     if (sdl_window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     set_icon(sdl_window, options.icon);
-    watch_for_display_loss(sdl_window);
     SDL_Renderer* renderer = create_renderer(sdl_window);
+    check_display_while_opening();
     std::unique_ptr<PictureRenderer> picture;
     if (renderer != nullptr) picture = PictureRenderer::create(renderer);
-    if (!picture || display_was_lost()) {
-        if (!display_was_lost()) {
-            if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-            SDL_DestroyWindow(sdl_window);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
+    check_display_while_opening();
+    if (!picture) {
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(sdl_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_StartTextInput();
@@ -112,14 +144,16 @@ WindowScreen::WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
     : window_(window),
       renderer_(renderer),
       picture_(std::move(picture)),
+      display_watch_(window),
       pacer_(refresh_period_of(0)) {
     update_refresh_period();
 }
 
 WindowScreen::~WindowScreen() {
     // On a lost display SDL's teardown would talk to a dead connection; the
-    // process is about to end, so it is left to the system.
-    if (display_lost_ || display_was_lost()) return;
+    // process is about to end, so it is left to the system. A display that
+    // refused a request is still there, and is closed as usual.
+    if (display_was_lost()) return;
     picture_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -166,20 +200,45 @@ bool WindowScreen::renderer_syncs_itself() const {
     return true;
 }
 
+bool WindowScreen::within_useful_size() {
+    std::vector<PixelRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0)
+            displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    const WindowSize largest =
+        largest_useful_window(displays, {.width = INITIAL_WIDTH, .height = INITIAL_HEIGHT});
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    const WindowSize allowed = within(size, largest);
+    if (allowed == size) return true;
+    // Drawn at that size, SDL would make the window's pixels first; shrunk
+    // before, it never does. The resize that follows redraws.
+    SDL_SetWindowSize(window_, allowed.width, allowed.height);
+    redraw_needed_ = true;
+    return false;
+}
+
 bool WindowScreen::visible() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
 void WindowScreen::check_display() {
-    if (display_lost_ || !display_was_lost()) return;
-    display_lost_ = true;
-    throw IllegalFunctionCall("in the window: the display went away");
+    if (display_failed_) return;
+    if (!display_was_lost() && !refused_request()) return;
+    display_failed_ = true;
+    check_display_while_opening();
 }
 
 void WindowScreen::present_page(const Page& page) {
-    if (display_lost_) return;
+    if (display_failed_) return;
+    if (!display_watch_.still_there()) {
+        check_display();
+        return;
+    }
     picture_->set_page(page);
-    const bool shown = visible();
+    const bool shown = visible() && within_useful_size();
     if (shown) picture_->draw();
     // Hidden or minimised, nothing waits for a refresh: the beat is kept by
     // sleeping, so playback neither spins nor races.
@@ -204,7 +263,7 @@ void WindowScreen::present_page(const Page& page) {
 }
 
 void WindowScreen::refresh_pixels(const Page& page) {
-    if (display_lost_) return;
+    if (display_failed_) return;
     picture_->set_page(page);
     redraw();
     check_display();
@@ -212,7 +271,7 @@ void WindowScreen::refresh_pixels(const Page& page) {
 
 void WindowScreen::redraw() {
     redraw_needed_ = false;
-    if (!visible()) return;
+    if (display_failed_ || !visible() || !within_useful_size()) return;
     picture_->draw();
     SDL_RenderPresent(renderer_);
 }
@@ -268,23 +327,29 @@ void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
 }
 
 void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) {
-    if (display_lost_) return;
+    // A display that only refused a request still sends its events: a close
+    // still ends the fatal path's wait. One that went away sends none.
     for (;;) {
+        if (!display_watch_.still_there()) {
+            check_display();
+            return;
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event) == 1) handle(event, keys);
         check_display();
         if (redraw_needed_) redraw();
         const auto now = SteadyClock::now();
         if (now >= deadline) return;
-        // Sleeps until an event arrives or the deadline passes: whole
-        // milliseconds in SDL's wait, the rest in a plain sleep.
+        // Sleeps until the display sends something or the deadline passes:
+        // whole milliseconds on the connection (or in SDL's own wait where
+        // there is none to watch), the rest in a plain sleep.
         const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        if (whole_ms.count() >= 1) {
+        if (whole_ms.count() < 1) {
+            std::this_thread::sleep_until(deadline);
+        } else if (!display_watch_.wait_for_input(whole_ms)) {
             if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms.count())) == 1) {
                 handle(event, keys);
             }
-        } else {
-            std::this_thread::sleep_until(deadline);
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/frame_pacer.h"
 #include "platform/core/screen.h"
+#include "platform/window/display_loss.h"
 #include "platform/window/open_window.h"
 #include "platform/window/picture_renderer.h"
 
@@ -13,8 +14,10 @@ namespace window {
 
 // The visual page in an SDL window titled "Spindles": 960x720 at first,
 // resizable, Alt+Enter and F11 for fullscreen. Closing it ends the program
-// with status 0; a display that goes away raises IllegalFunctionCall once,
-// and every later call returns at once.
+// with status 0; a display that goes away or refuses a request raises
+// IllegalFunctionCall once, and nothing is drawn after that. A display that
+// went away is not touched again; one that refused a request still delivers
+// the window's events, so that a close still ends the program.
 class WindowScreen final : public Screen {
   public:
     // Null unless SDL runs on a real display (x11, wayland or kmsdrm): SDL
@@ -37,6 +40,9 @@ class WindowScreen final : public Screen {
     void update_refresh_period();
     bool renderer_syncs_itself() const;
     bool visible() const;
+    // Whether the window is within the largest size worth drawing; one
+    // beyond it is asked to shrink back, and not drawn meanwhile.
+    bool within_useful_size();
     void handle(const SDL_Event& event, KeyboardBuffer* keys);
     void toggle_fullscreen();
     // Draws and presents the current page again (after a resize or an
@@ -48,12 +54,14 @@ class WindowScreen final : public Screen {
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     std::unique_ptr<PictureRenderer> picture_;
+    DisplayWatch display_watch_;
     FramePacer pacer_;
     bool vsync_real_ = false;
     // Presents in a row that came back far sooner than a refresh.
     int early_presents_ = 0;
     bool redraw_needed_ = false;
-    bool display_lost_ = false;
+    // The display went away or refused a request: nothing is drawn any more.
+    bool display_failed_ = false;
 };
 
 }  // namespace window

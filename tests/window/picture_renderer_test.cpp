@@ -36,6 +36,7 @@ class RenderedPicture {
         SDL_RenderPresent(renderer_);
     }
     const PictureLayout& layout() const { return picture_->layout(); }
+    std::size_t kept_pages() const { return picture_->kept_pages(); }
 
     std::uint32_t at(int x, int y) const {
         const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
@@ -220,6 +221,29 @@ TEST(PictureRenderingPages, ShowsThePageGivenWhateverCameBefore) {
     for (std::size_t i = 0; i < order.size(); ++i) {
         out.draw(*order[i]);
         ASSERT_EQ(lit_pixels(out), dots_of(*order[i])) << "draw " << i;
+    }
+}
+
+}  // namespace
+}  // namespace window
+
+namespace window {
+namespace {
+
+// Playback shows six pages over and over: after the first round each is
+// kept finished, and showing them again makes nothing new and still shows
+// each page as it is.
+TEST(PictureRenderingPages, PlaybacksSixPagesStayFinished) {
+    RenderedPicture out(960, 720);
+    ASSERT_TRUE(out.ready()) << SDL_GetError();
+    std::vector<Page> pages;
+    for (int n = 0; n < 6; ++n) pages.push_back(page_with({{40 * n, 30 * n}, {319 - n, 199 - n}}));
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t n = 0; n < pages.size(); ++n) {
+            out.draw(pages[n]);
+            ASSERT_EQ(lit_pixels(out), dots_of(pages[n])) << "round " << round << ", page " << n;
+        }
+        EXPECT_EQ(out.kept_pages(), pages.size()) << "round " << round;
     }
 }
 

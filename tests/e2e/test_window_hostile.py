@@ -1,0 +1,346 @@
+"""The real program in an X window while the host works against it: closed
+standard streams, other clients taking its window or its connection away,
+the X server ending during start-up, huge windows, resize storms, a close
+in the middle of a long count-down or of the fatal path's wait, and helper
+processes that would outlive it."""
+
+import os
+import subprocess
+import time
+
+import pytest
+from Xlib import display as xdisplay
+
+from conftest import XSession, die_with_parent
+from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, WINDOW_TITLE,
+                     wait_until)
+from test_window import StillPage, wait_for_drawn_dots, wait_for_page
+
+# What Xlib prints when it ends the process itself (its warnings, such as
+# the garbage a dying connection delivers, are harmless).
+XLIB_OWN_MESSAGES = ("X Error of failed request", "XIO:")
+# A close must end the program this soon.
+CLOSE_ANSWERED_WITHIN = 0.1
+
+
+def assert_fatal_path(message):
+    for line in FATAL_LINES:
+        assert line in message, f"{line!r} missing from {message!r}"
+    for own in XLIB_OWN_MESSAGES:
+        assert own not in message, f"Xlib spoke itself: {message!r}"
+
+
+def end_fatal_wait(program, stdin):
+    """The key the fatal path waits for: a byte, or the end of the input."""
+    if stdin == "pty":
+        program.type_on_terminal(b"k")
+    else:
+        program.close_input()
+
+
+# Closed standard streams -------------------------------------------------------
+
+@pytest.fixture
+def start_with_closed(spindles, work_dir):
+    """start_with_closed(env, fd) starts the program with `fd` (0, 1 or 2)
+    closed, its input a pipe and its output files otherwise."""
+    processes = []
+
+    def start(env, fd):
+        def close_it():
+            die_with_parent()
+            os.close(fd)
+        with open(os.path.join(work_dir, "out"), "wb") as out, \
+                open(os.path.join(work_dir, "err"), "wb") as err:
+            process = subprocess.Popen([spindles], stdin=subprocess.PIPE, stdout=out,
+                                       stderr=err, env=env, start_new_session=True,
+                                       preexec_fn=close_it)
+        processes.append(process)
+        return process
+    yield start
+    for process in processes:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        process.stdin.close()
+
+
+@pytest.mark.parametrize("fd", [0, 1, 2], ids=["stdin", "stdout", "stderr"])
+def test_closed_standard_stream(x_session, start_with_closed, fd):
+    # A closed input counts as an empty one; a closed output changes
+    # nothing. Before, the X connection took the free number, and the
+    # program read its protocol bytes as keys for ever.
+    process = start_with_closed(x_session.env, fd)
+    if fd != 0:
+        x_session.find_window(WINDOW_TITLE)
+        process.stdin.write(FILLER * 20)
+        process.stdin.close()
+    try:
+        status = process.wait(20)
+    except subprocess.TimeoutExpired:
+        pytest.fail(f"with fd {fd} closed the program was still running after 20 s")
+    assert status == EXIT_OK, f"with fd {fd} closed: status {status}"
+
+
+# Another client taking the window away -------------------------------------------
+
+@pytest.mark.parametrize("moment", ["drawing", "playback", "waiting_for_input"])
+@pytest.mark.parametrize("action", ["windowclose", "windowkill"])
+def test_window_taken_away(x_session, start_spindles, action, moment):
+    # windowclose destroys the window (its requests are refused from then
+    # on), windowkill cuts the connection: either way the display failed,
+    # and the program says so on the fatal path instead of Xlib exiting.
+    x = x_session
+    stdin = "pipe" if moment == "waiting_for_input" else "pty"
+    program = start_spindles(x.env, stdin=stdin)
+    if stdin == "pipe":
+        program.write(FILLER * 30 + b"\r")
+    window = x.find_window(WINDOW_TITLE)
+    if moment == "playback":
+        x.key(window, "Return")
+        time.sleep(0.5)
+    elif moment == "waiting_for_input":
+        time.sleep(1)
+    x.run("xdotool", action, window, check_status=False)
+    wait_until("the fatal path's message",
+               lambda: FATAL_LINES[1] in program.stderr() or not program.running(), 15,
+               interval=0.05)
+    assert_fatal_path(program.stderr())
+    assert program.running(), "the program did not wait for a key"
+    end_fatal_wait(program, stdin)
+    status = program.wait(10)
+    assert status == EXIT_FATAL, f"status {status}, not {EXIT_FATAL}"
+
+
+# The X server ending during start-up ----------------------------------------------
+
+RUNS_PER_DELAY = 3
+
+
+@pytest.mark.parametrize("delay", [0.02, 0.04, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.3, 0.4],
+                         ids=lambda d: f"{int(d * 1000)}ms")
+def test_server_killed_during_start(start_spindles, work_dir, delay):
+    # Before, the OpenGL libraries crashed on the dead connection (SIGSEGV,
+    # an xcb assertion) and Xlib exited. Each run must end with status 1.
+    # It does so on the fatal path, except when the server ends inside SDL's
+    # own start, before the window exists: there Xlib's exit is kept (status
+    # 1, nothing printed), since SDL's start cannot survive a dead
+    # connection. (SDL's event pump cannot either: a server that ends during
+    # one of its round trips still crashes it, about one run in a hundred
+    # at the early delays on a loaded machine; the program reads the
+    # connection itself before every pump, which narrows that to the pump's
+    # own round trips.)
+    endings = []
+    for _ in range(RUNS_PER_DELAY):
+        session = XSession(work_dir)
+        try:
+            program = start_spindles(session.env, stdin="pipe")
+            time.sleep(max(0.0, program.started + delay - time.monotonic()))
+            session.kill_server()
+            wait_until("the fatal path or the end",
+                       lambda: FATAL_LINES[1] in program.stderr() or not program.running(), 15,
+                       interval=0.02)
+            program.close_input()
+            status = program.wait(10)
+        finally:
+            session.close()
+        message = program.stderr()
+        endings.append("fatal path" if message else "Xlib's exit in SDL's start")
+        assert status == EXIT_FATAL, f"status {status} after {delay} s; {message!r}"
+        if message:
+            assert_fatal_path(message)
+    print(f"{delay} s: {endings}")
+
+
+# Memory -----------------------------------------------------------------------
+
+def peak_rss_mib(program):
+    with open(f"/proc/{program.process.pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    raise AssertionError("no VmHWM")
+
+
+def test_huge_window_keeps_memory_bounded(x_session, start_spindles, expected_page):
+    # A 16384x16384 window took over 2 GB: the window's pixels and the
+    # picture kept at that size.
+    x = x_session
+    still = StillPage(x, start_spindles, expected_page)
+    before = peak_rss_mib(still.program)
+    still.step("a resize to 16384x16384", lambda: x.resize(still.window, 16384, 16384),
+               compare=False)
+    time.sleep(1.5)
+    grown = peak_rss_mib(still.program) - before
+    assert grown < 64, f"a huge window added {grown:.0f} MiB"
+    wait_for_page(x, still.window, still.page, 10, "the picture in the shrunk window",
+                  still.program)
+    still.end()
+
+
+# A storm of resizes ---------------------------------------------------------------
+
+def test_resize_storm(x_session, start_spindles, expected_page):
+    # Hundreds of resizes in a second while playback shows frame after
+    # frame: the program keeps going, shows every frame in order (the page
+    # it ends on depends on how many it showed) and the picture is right.
+    x = x_session
+    playback_bytes = 60
+    page = expected_page(DRAWING_BYTES, playback_bytes)
+    still = StillPage(x, start_spindles, expected_page)
+    connection = xdisplay.Display(x.display)
+    try:
+        target = connection.create_resource_object("window", int(still.window))
+        sizes = [(1, 1), (16384, 16384), (200, 900), (1280, 1024), (333, 77), (960, 720)]
+        start = time.monotonic()
+        for n in range(300):
+            width, height = sizes[n % len(sizes)]
+            target.configure(width=width + n % 7, height=height + n % 5)
+            connection.flush()
+            if n % 5 == 0:
+                still.program.write(FILLER)
+            time.sleep(0.002)
+        storm = time.monotonic() - start
+        target.configure(width=1000, height=500)
+        connection.sync()
+    finally:
+        connection.close()
+    print(f"300 resizes in {storm:.2f} s")
+    assert still.program.running(), "the program ended during the storm"
+    wait_for_page(x, still.window, page, 20, "the picture after the storm", still.program)
+    still.end()
+
+
+# A close while the program is busy elsewhere ---------------------------------------
+
+def picture_holds_still(x, window, seconds):
+    first = x.window_picture(window).key()
+    time.sleep(seconds)
+    return x.window_picture(window).key() == first
+
+
+def close_and_time(x, window, program):
+    x.request_close(window)
+    closed = time.monotonic()
+    status = program.wait(10)
+    return status, time.monotonic() - closed
+
+
+def test_close_during_a_long_count_down(x_session, start_spindles):
+    x = x_session
+    program = start_spindles(x.env, stdin="pty")
+    window = x.find_window(WINDOW_TITLE)
+    wait_for_drawn_dots(x, window)
+    x.key(window, "Return")
+    time.sleep(0.3)
+    # Left arrows count at a frame's first poll only. Typed in a burst they
+    # wait in the keyboard buffer and polls take them one each, so every
+    # other one doubles the count-down: a burst of 15 makes a frame last
+    # over a second, a second burst minutes.
+    x.focus(window)
+    for _ in range(3):
+        x.run("xdotool", "key", "--clearmodifiers", *["Left"] * 15)
+        time.sleep(2)
+        if picture_holds_still(x, window, 1.0):
+            break
+    else:
+        pytest.fail("the frames never grew long")
+    status, took = close_and_time(x, window, program)
+    assert status == EXIT_OK, f"status {status}"
+    assert took < CLOSE_ANSWERED_WITHIN, f"the program ended {took * 1000:.0f} ms after the close"
+
+
+def free_graphics_contexts(x, window):
+    """Frees, from another connection, the graphics contexts of the client
+    that owns `window`: its next drawing is refused (BadGC) while the window
+    stays, as a hostile client can do to any other."""
+    connection = xdisplay.Display(x.display)
+    try:
+        connection.set_error_handler(lambda *args: None)
+        owner = int(window) & ~0x1FFFFF
+        for resource in range(owner + 1, owner + 0x200):
+            if resource != int(window):
+                connection.create_resource_object("gc", resource).free()
+        connection.sync()
+    finally:
+        connection.close()
+
+
+def test_close_during_the_fatal_wait(x_session, start_spindles):
+    # The display refused a request while the window stays: the fatal path
+    # waits for its key, and a close still ends the program, as a failure.
+    x = x_session
+    program = start_spindles(x.env, stdin="pipe")
+    program.write(FILLER * 30 + b"\r")
+    window = x.find_window(WINDOW_TITLE)
+    time.sleep(0.5)
+    free_graphics_contexts(x, window)
+    # Drawing again after a resize meets the refusal.
+    x.resize(window, 800, 600)
+    wait_until("the fatal path's message", lambda: FATAL_LINES[1] in program.stderr(), 15,
+               interval=0.05)
+    assert_fatal_path(program.stderr())
+    time.sleep(0.5)
+    assert program.running(), "the program did not wait for a key"
+    status, took = close_and_time(x, window, program)
+    assert status == EXIT_FATAL, f"status {status}, not {EXIT_FATAL}"
+    assert took < CLOSE_ANSWERED_WITHIN, f"the program ended {took * 1000:.0f} ms after the close"
+
+
+# Nothing left behind ------------------------------------------------------------
+
+def processes_marked(marker):
+    """Processes whose environment carries `marker`: everything the program
+    started, and what those started in turn."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if marker in f.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+
+def test_no_process_outlives_the_program(x_session, start_spindles, work_dir):
+    # Where no session bus is known, SDL's message-bus client starts
+    # `dbus-launch --autolaunch`, whose daemon stays with the X display. A
+    # stand-in for it on PATH (where the real one is missing) does the same.
+    marker_value = f"{os.getpid()}-{time.monotonic_ns()}"
+    marker = f"SPINDLES_E2E_RUN={marker_value}".encode()
+    helpers = os.path.join(work_dir, "bin")
+    os.mkdir(helpers)
+    launcher = os.path.join(helpers, "dbus-launch")
+    with open(launcher, "w") as f:
+        f.write("#!/bin/sh\nsetsid sleep 120 </dev/null >/dev/null 2>&1 &\nexit 1\n")
+    os.chmod(launcher, 0o755)
+    env = dict(x_session.env, SPINDLES_E2E_RUN=marker_value,
+               PATH=helpers + os.pathsep + x_session.env.get("PATH", ""))
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+        env.pop(name, None)
+    try:
+        program = start_spindles(env, stdin="pipe")
+        x_session.find_window(WINDOW_TITLE)
+        program.write(FILLER * 20)
+        program.close_input()
+        status = program.wait(20)
+        assert status == EXIT_OK, f"status {status}"
+        time.sleep(0.5)
+        left = processes_marked(marker)
+        commands = []
+        for pid in left:
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    commands.append(f.read().replace(b"\0", b" ").decode(errors="replace"))
+            except OSError:
+                pass
+        assert not left, f"left running after the program: {commands}"
+    finally:
+        for pid in processes_marked(marker):
+            try:
+                os.kill(pid, 9)
+            except ProcessLookupError:
+                pass
