@@ -3,9 +3,13 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
 
 #include <array>
 #include <atomic>
+#include <ctime>
 
 namespace window {
 
@@ -39,7 +43,66 @@ int note_refused_request(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Where a crash after a loss goes back to, while a guarded call runs.
+sigjmp_buf crash_return;
+volatile sig_atomic_t guarding = 0;
+struct sigaction previous_segv, previous_bus;
+
+void on_crash(int signal_number, siginfo_t*, void*) {
+    if (guarding != 0 && lost) {
+        guarding = 0;
+        siglongjmp(crash_return, 1);
+    }
+    // Not a crash on a dead connection: put the handler back, and the
+    // faulting instruction, run again, takes the crash's usual course.
+    sigaction(signal_number, signal_number == SIGSEGV ? &previous_segv : &previous_bus, nullptr);
+}
+
+void catch_crashes_once() {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_sigaction = on_crash;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGSEGV, &action, &previous_segv);
+        sigaction(SIGBUS, &action, &previous_bus);
+        return true;
+    }();
+    (void)installed;
+}
+
+bool sigpipe_pending() {
+    sigset_t pending;
+    sigpending(&pending);
+    return sigismember(&pending, SIGPIPE) == 1;
+}
+
 }  // namespace
+
+bool survive_display_loss(void (*call)(void*), void* context) {
+    if (lost) return false;
+    catch_crashes_once();
+    sigset_t sigpipe_only, previous_mask;
+    sigemptyset(&sigpipe_only);
+    sigaddset(&sigpipe_only, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &sigpipe_only, &previous_mask);
+    const bool sigpipe_was_pending = sigpipe_pending();
+    // The mask at this point, SIGPIPE blocked, is the one a crash comes back
+    // with.
+    if (sigsetjmp(crash_return, 1) == 0) {
+        guarding = 1;
+        call(context);
+        guarding = 0;
+    }
+    // A write to the dead connection raised it; one sent by someone else
+    // before the loss stays pending and is delivered below.
+    if (lost && !sigpipe_was_pending && sigpipe_pending()) {
+        const timespec no_wait{};
+        sigtimedwait(&sigpipe_only, nullptr, &no_wait);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+    return !lost;
+}
 
 void watch_for_display_loss() {
     XSetErrorHandler(note_refused_request);

@@ -39,6 +39,20 @@ void keep_running_after_display_loss(SDL_Window* window);
 // Whether the connection has been lost.
 bool display_was_lost();
 
+// Runs `call`, which talks to the X server through SDL, so that the server
+// going away during it cannot end the process: the SIGPIPE of writing to the
+// dead connection is taken back, and a crash of SDL on the empty replies
+// that follow a noted loss (SDL goes on with them) comes back here, where
+// the loss is reported instead. A crash with the connection still there, or
+// a SIGPIPE from elsewhere, takes its usual course. False when the
+// connection was lost; SDL must not be called again then.
+bool survive_display_loss(void (*call)(void*), void* context);
+template <class Call>
+bool survive_display_loss(Call&& call) {
+    return survive_display_loss([](void* c) { (*static_cast<Call*>(c))(); },
+                                static_cast<void*>(&call));
+}
+
 // The first request the X server refused ("BadWindow"), if any.
 std::optional<std::string> refused_request();
 

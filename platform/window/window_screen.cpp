@@ -238,13 +238,22 @@ void WindowScreen::present_page(const Page& page) {
         return;
     }
     picture_->set_page(page);
-    const bool shown = visible() && within_useful_size();
-    if (shown) picture_->draw();
+    bool shown = false;
+    if (!survive_display_loss([&] {
+            shown = visible() && within_useful_size();
+            if (shown) picture_->draw();
+        })) {
+        check_display();
+        return;
+    }
     // Hidden or minimised, nothing waits for a refresh: the beat is kept by
     // sleeping, so playback neither spins nor races.
     const bool wait_for_vsync = vsync_real_ && shown;
     if (!wait_for_vsync) std::this_thread::sleep_until(pacer_.next_present_at());
-    if (shown) SDL_RenderPresent(renderer_);
+    if (shown && !survive_display_loss([&] { SDL_RenderPresent(renderer_); })) {
+        check_display();
+        return;
+    }
     const auto now = SteadyClock::now();
     if (wait_for_vsync) {
         // A vsync that stops waiting (some systems stop it for covered
@@ -271,9 +280,12 @@ void WindowScreen::refresh_pixels(const Page& page) {
 
 void WindowScreen::redraw() {
     redraw_needed_ = false;
-    if (display_failed_ || !visible() || !within_useful_size()) return;
-    picture_->draw();
-    SDL_RenderPresent(renderer_);
+    if (display_failed_) return;
+    survive_display_loss([this] {
+        if (!visible() || !within_useful_size()) return;
+        picture_->draw();
+        SDL_RenderPresent(renderer_);
+    });
 }
 
 void WindowScreen::toggle_fullscreen() {
@@ -335,7 +347,12 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
             return;
         }
         SDL_Event event;
-        while (SDL_PollEvent(&event) == 1) handle(event, keys);
+        if (!survive_display_loss([&] {
+                while (SDL_PollEvent(&event) == 1) handle(event, keys);
+            })) {
+            check_display();
+            return;
+        }
         check_display();
         if (redraw_needed_) redraw();
         const auto now = SteadyClock::now();
@@ -347,9 +364,11 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
         if (whole_ms.count() < 1) {
             std::this_thread::sleep_until(deadline);
         } else if (!display_watch_.wait_for_input(whole_ms)) {
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms.count())) == 1) {
-                handle(event, keys);
-            }
+            survive_display_loss([&] {
+                if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms.count())) == 1) {
+                    handle(event, keys);
+                }
+            });
         }
     }
 }

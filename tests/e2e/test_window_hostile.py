@@ -125,11 +125,9 @@ def test_server_killed_during_start(start_spindles, work_dir, delay):
     # It does so on the fatal path, except when the server ends inside SDL's
     # own start, before the window exists: there Xlib's exit is kept (status
     # 1, nothing printed), since SDL's start cannot survive a dead
-    # connection. (SDL's event pump cannot either: a server that ends during
-    # one of its round trips still crashes it, about one run in a hundred
-    # at the early delays on a loaded machine; the program reads the
-    # connection itself before every pump, which narrows that to the pump's
-    # own round trips.)
+    # connection. Later, SDL's calls that meet the dead connection (its event
+    # pump goes on with the empty replies and crashes; a write to it raises
+    # SIGPIPE) are guarded, and end on the fatal path too.
     endings = []
     for _ in range(RUNS_PER_DELAY):
         session = XSession(work_dir)
