@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/picture.h"
-#include "platform/window/picture_layout.h"
+#include "platform/core/picture_layout.h"
 
 namespace window {
 

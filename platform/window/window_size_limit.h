@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "platform/window/picture_layout.h"
+#include "platform/core/picture_layout.h"
 
 namespace window {
 

@@ -1,8 +1,7 @@
 #pragma once
 
-namespace window {
-
-// Where the 320x200 picture goes in a window, and how it is scaled there.
+// Where the 320x200 picture goes on a screen of real pixels (a window, a
+// browser's canvas), and how it is scaled there.
 //
 // The picture is shown at the 4:3 shape of the monitors it was made for (a
 // pixel 1.2 times as tall as wide, 320x240 logical), as the largest 4:3
@@ -31,5 +30,3 @@ struct PictureLayout {
 // `output_width` x `output_height` in real pixels. `max_texture_side` bounds
 // the first stage's texture (0: no bound); the factors shrink to fit it.
 PictureLayout fit_picture(int output_width, int output_height, int max_texture_side);
-
-}  // namespace window

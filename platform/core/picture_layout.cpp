@@ -1,11 +1,9 @@
-#include "platform/window/picture_layout.h"
+#include "platform/core/picture_layout.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/core/picture.h"
-
-namespace window {
 
 namespace {
 
@@ -47,5 +45,3 @@ PictureLayout fit_picture(int output_width, int output_height, int max_texture_s
     layout.whole_factor_y = whole_factor(picture_height, SCREEN_HEIGHT, max_texture_side);
     return layout;
 }
-
-}  // namespace window

@@ -1,4 +1,4 @@
-#include "platform/window/picture_layout.h"
+#include "platform/core/picture_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include "platform/core/picture.h"
 #include "tests/support/case_name.h"
 
-namespace window {
 namespace {
 
 struct OutputSize {
@@ -112,4 +111,3 @@ TEST(PictureLayout, NoOutputGivesAnEmptyPicture) {
 }
 
 }  // namespace
-}  // namespace window
