@@ -28,7 +28,8 @@ constexpr double FRAME_60HZ_SECONDS = 1.0 / 60.0;
 // Passes everything on to the display reporter and keeps, for each benchmark
 // instance in the order run, the real time of one iteration in seconds: the
 // median when there are repetitions, else the run itself. Failed runs are not
-// kept.
+// kept, nor those that count bytes a frame: their time is a whole paced run,
+// not a cost.
 class FigureCollector : public benchmark::BenchmarkReporter {
   public:
     explicit FigureCollector(benchmark::BenchmarkReporter& display) : display_(display) {}
@@ -40,6 +41,7 @@ class FigureCollector : public benchmark::BenchmarkReporter {
             if (run.error_occurred || run.iterations <= 0) continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median) continue;
+            if (run.counters.count("bytes_per_frame") != 0) continue;
             const std::string name = run.run_name.str();
             if (figures_.find(name) == figures_.end()) order_.push_back(name);
             Figure& figure = figures_[name];
