@@ -10,8 +10,8 @@ import time
 
 import pytest
 
-from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, braille_cells,
-                     exit_after_signal, wait_until, without_display)
+from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, TimedOut,
+                     braille_cells, exit_after_signal, wait_until, without_display)
 
 
 def still_drawing_input(seconds):
@@ -21,18 +21,33 @@ def still_drawing_input(seconds):
             f"sleep {seconds}; }}")
 
 
+# How long tmux may take to show the last of what a program wrote.
+PANE_CATCHES_UP_SECONDS = 5
+
+
 def assert_restored(pane, status, expected_status):
     assert status == expected_status, f"exit status {status}, expected {expected_status}"
     wait_until("the line settings after the run", lambda: pane.read("after"))
     assert pane.read("before") == pane.read("after"), \
         f"line settings changed:\n{pane.read('before')}\n{pane.read('after')}"
+    # tmux reads the program's last bytes in its own time, possibly after
+    # the status is written: what the pane shows is awaited a little, and a
+    # pane left broken still fails.
     for flag, expected in (("alternate_on", "0"), ("cursor_flag", "1"),
                            ("keypad_cursor_flag", "0")):
-        assert pane.flag(flag) == expected, \
-            f"after the run {flag} is {pane.flag(flag)}, expected {expected}"
+        try:
+            wait_until(f"{flag} to be {expected}", lambda: pane.flag(flag) == expected,
+                       PANE_CATCHES_UP_SECONDS, interval=0.05)
+        except TimedOut:
+            raise AssertionError(
+                f"after the run {flag} is {pane.flag(flag)}, expected {expected}") from None
     # The program cleared the main screen at start, as the text mode does;
     # its picture must be gone with the alternate screen.
-    assert not braille_cells(pane.lines()), "the picture is still on the pane after the run"
+    try:
+        wait_until("the picture to be gone", lambda: not braille_cells(pane.lines()),
+                   PANE_CATCHES_UP_SECONDS, interval=0.05)
+    except TimedOut:
+        raise AssertionError("the picture is still on the pane after the run") from None
 
 
 def press_until_ended(pane, key, timeout=20.0):
