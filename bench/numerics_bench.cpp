@@ -20,20 +20,20 @@ constexpr std::size_t COUNT = 1024;  // a power of two, to cycle cheaply
 
 // Operands of ordinary size, as the drawing's: magnitudes between 1/64 and 1024.
 template <class T>
-const std::array<T, COUNT>& operands(unsigned seed, double low = 1.0 / 64, double high = 1024) {
+const std::array<T, COUNT>& operands(unsigned stream, double low = 1.0 / 64, double high = 1024) {
     static std::array<T, COUNT> values[4];
     static bool made[4] = {};
-    if (!made[seed]) {
-        std::mt19937_64 engine(seed);
+    if (!made[stream]) {
+        std::mt19937_64 engine(stream);
         std::uniform_real_distribution<double> magnitude(std::log2(low), std::log2(high));
-        for (T& v : values[seed]) {
+        for (T& v : values[stream]) {
             const double d = std::exp2(magnitude(engine)) * ((engine() & 1) ? 1 : -1);
             v = static_cast<T>(d) *
                 static_cast<T>(1.0 + 0x1p-40 * static_cast<double>(engine() >> 40));
         }
-        made[seed] = true;
+        made[stream] = true;
     }
-    return values[seed];
+    return values[stream];
 }
 
 template <class T, class F>
@@ -49,8 +49,8 @@ void binary(benchmark::State& state, F f) {
 }
 
 template <class T, class F>
-void unary(benchmark::State& state, F f, unsigned seed = 2) {
-    const auto& a = operands<T>(seed);
+void unary(benchmark::State& state, F f, unsigned stream = 2) {
+    const auto& a = operands<T>(stream);
     std::size_t i = 0;
     for (auto _ : state) {
         auto r = f(a[i]);

@@ -32,10 +32,10 @@ class Input:
         self.make = make
 
 
-def random_input(size, seed, label):
-    """Bytes of every value, the same for a size and seed on every machine."""
-    return Input(f"random_{label}_seed_{seed}",
-                 lambda: hashlib.shake_256(f"spindles input {size} {seed}".encode())
+def random_input(size, variant, label):
+    """Bytes of every value, the same for a size and variant on every machine."""
+    return Input(f"random_{label}_variant_{variant}",
+                 lambda: hashlib.shake_256(f"spindles input {size} {variant}".encode())
                  .digest(size))
 
 

@@ -32,8 +32,8 @@ using numerics_test::hex;
 using numerics_test::INT_BIT;
 using numerics_test::make;
 using numerics_test::Random;
-using numerics_test::seed_of;
 using numerics_test::soft;
+using numerics_test::stream_of;
 
 constexpr int DRAWS = 150000;
 
@@ -189,7 +189,7 @@ class BothTypes : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(BothTypes, GiveTheSameBits) {
     const SweepCase& c = GetParam();
-    Random random(seed_of(c.name));
+    Random random(stream_of(c.name));
     int failures = 0;
     for (int i = 0; i < 2 * DRAWS && failures < 10; ++i) {
         const Bits x = c.source.draw(random);
@@ -211,7 +211,7 @@ class CLibrary : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(CLibrary, WithinOneUnitInTheLastPlace) {
     const SweepCase& c = GetParam();
-    Random random(seed_of(c.name) + 1);
+    Random random(stream_of(c.name) + 1);
     int failures = 0;
     long long differ = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {
@@ -262,7 +262,7 @@ class QuadPrecision : public ::testing::TestWithParam<SweepCase> {};
 // boundary that its own last-place error could cross it.
 TEST_P(QuadPrecision, CorrectlyRounded) {
     const SweepCase& c = GetParam();
-    Random random(seed_of(c.name) + 2);
+    Random random(stream_of(c.name) + 2);
     int failures = 0;
     long long too_close_to_call = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {

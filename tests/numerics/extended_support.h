@@ -1,7 +1,7 @@
 #pragma once
 
 // What the numerics suites share: the x87 long double and SoftExtended by
-// their bits, a seeded generator, and hex text for reports.
+// their bits, a repeatable generator, and hex text for reports.
 
 #include <gtest/gtest.h>
 
@@ -95,10 +95,10 @@ inline unsigned long long ulp_distance(Bits a, Bits b) {
     return la > lb ? la - lb : lb - la;
 }
 
-// A seeded 64-bit generator, so that a failure comes back on every run.
+// A repeatable 64-bit generator, so that a failure comes back on every run.
 class Random {
   public:
-    explicit Random(std::uint64_t seed) : engine_(seed) {}
+    explicit Random(std::uint64_t stream) : engine_(stream) {}
     std::uint64_t bits() { return engine_(); }
     // Uniform in [low, high].
     long long between(long long low, long long high) {
@@ -121,8 +121,8 @@ inline Bits make(bool negative, int biased_exponent, std::uint64_t significand) 
 inline constexpr std::uint64_t INT_BIT = std::uint64_t{1} << 63;
 inline constexpr int BIAS = 16383;
 
-// A case's own seed, from its name, so that adding a case moves no other.
-inline std::uint64_t seed_of(const std::string& name) {
+// A case's own random stream, from its name, so that adding a case moves no other.
+inline std::uint64_t stream_of(const std::string& name) {
     std::uint64_t h = 1469598103934665603ull;
     for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return h;

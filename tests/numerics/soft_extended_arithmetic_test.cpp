@@ -1,6 +1,6 @@
 // SoftExtended's + - * / and sqrt against the x87 hardware, bit for bit, over
 // operands drawn from several distributions, each aimed at one way to get the
-// rounding wrong. Every case is seeded from its name, so a failure comes back;
+// rounding wrong. Every case draws its own random stream, named after it, so a failure comes back;
 // the failing operands are printed in hex (sign and exponent : significand).
 
 #include <gtest/gtest.h>
@@ -31,8 +31,8 @@ using numerics_test::INT_BIT;
 using numerics_test::make;
 using numerics_test::odd_with_bits;
 using numerics_test::Random;
-using numerics_test::seed_of;
 using numerics_test::soft;
+using numerics_test::stream_of;
 
 constexpr int DRAWS = 400000;
 
@@ -275,7 +275,7 @@ class BinaryOperation : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(BinaryOperation, MatchesTheHardwareBitForBit) {
     const SweepCase& c = GetParam();
-    Random random(seed_of(c.name));
+    Random random(stream_of(c.name));
     int failures = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {
         const auto [a, b] = c.source.draw(random);
@@ -336,7 +336,7 @@ class SquareRoot : public ::testing::TestWithParam<UnarySource> {};
 
 TEST_P(SquareRoot, MatchesTheHardwareBitForBit) {
     const UnarySource& source = GetParam();
-    Random random(seed_of(std::string("sqrt_") + source.name));
+    Random random(stream_of(std::string("sqrt_") + source.name));
     int failures = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {
         const Bits a = source.draw(random);

@@ -1,6 +1,6 @@
 // SoftExtended's conversions (from float, double and the integers; to float,
 // double, long long and int), rint and the comparisons, against the x87
-// hardware over seeded operands; failures print the operands in hex.
+// hardware over repeatable random operands; failures print the operands in hex.
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@ using numerics_test::hex;
 using numerics_test::INT_BIT;
 using numerics_test::make;
 using numerics_test::Random;
-using numerics_test::seed_of;
 using numerics_test::soft;
+using numerics_test::stream_of;
 
 constexpr int DRAWS = 400000;
 
@@ -122,7 +122,7 @@ const DoubleSource double_sources[] = {
 class FromDouble : public ::testing::TestWithParam<DoubleSource> {};
 
 TEST_P(FromDouble, IsExact) {
-    Random random(seed_of(GetParam().name));
+    Random random(stream_of(GetParam().name));
     int failures = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {
         const std::uint64_t pattern = GetParam().draw(random);
@@ -253,7 +253,7 @@ class Narrowing : public ::testing::TestWithParam<NarrowingCase> {};
 
 TEST_P(Narrowing, RoundsOnceAsTheHardwareDoes) {
     const NarrowingCase& c = GetParam();
-    Random random(seed_of(c.name));
+    Random random(stream_of(c.name));
     int failures = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {
         const Bits x = c.draw(random, c.to_double ? DOUBLE : FLOAT);
@@ -304,7 +304,7 @@ class ToInteger : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(ToInteger, TruncatesAsTheHardwareDoes) {
     const IntegerCase& c = GetParam();
-    Random random(seed_of(c.name));
+    Random random(stream_of(c.name));
     int failures = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {
         // Lead exponent below the width, so the truncated value fits.
@@ -362,7 +362,7 @@ const RintSource rint_sources[] = {
 class Rint : public ::testing::TestWithParam<RintSource> {};
 
 TEST_P(Rint, RoundsTiesToEvenAsTheHardwareDoes) {
-    Random random(seed_of(GetParam().name));
+    Random random(stream_of(GetParam().name));
     int failures = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {
         const Bits x = GetParam().draw(random);
@@ -427,7 +427,7 @@ const ComparisonSource comparison_sources[] = {
 class Comparison : public ::testing::TestWithParam<ComparisonSource> {};
 
 TEST_P(Comparison, AllSixOperatorsAsTheHardwareDoes) {
-    Random random(seed_of(GetParam().name));
+    Random random(stream_of(GetParam().name));
     int failures = 0;
     for (int i = 0; i < DRAWS && failures < 10; ++i) {
         auto [a, b] = GetParam().draw(random);

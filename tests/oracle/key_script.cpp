@@ -11,7 +11,7 @@ namespace {
 // the standard library's distributions.
 class Random {
   public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
+    explicit Random(std::uint64_t number) : state_(number) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -86,8 +86,8 @@ std::string KeyScript::describe() const {
     return out.str();
 }
 
-KeyScript random_key_script(std::uint64_t seed) {
-    Random random(seed);
+KeyScript random_key_script(std::uint64_t number) {
+    Random random(number);
     KeyScript script;
     int doublings = 0;
 

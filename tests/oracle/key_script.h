@@ -24,11 +24,11 @@ struct KeyScript {
     std::string describe() const;
 };
 
-// A random script, the same for the same seed on every machine: random keys
+// A random script, the same for the same number on every machine: random keys
 // (characters, Enter, Esc, the arrows and other extended keys) at random
 // polls, bursts that overflow the keyboard buffer, Enter at any poll of the
 // drawing, Esc and Enter at either poll of a frame.
-KeyScript random_key_script(std::uint64_t seed);
+KeyScript random_key_script(std::uint64_t number);
 
 // A script read from arbitrary bytes, for the fuzzer: every byte string is a
 // script.

@@ -1,7 +1,8 @@
 // Whole runs under random keys, held against a model of where a run ends:
 // the poll that ended it, the page each frame showed and the idle steps of
-// each frame must be the model's. Seeded: a failing seed is printed, and
-// `--gtest_filter` with the shard's name runs it again.
+// each frame must be the model's. Each script is made from its number: a
+// failing one is printed with it, and `--gtest_filter` with the shard's name
+// runs it again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,38 +31,38 @@ std::string describe(const RunEnd& end) {
     return text;
 }
 
-struct SeedRange {
+struct ScriptRange {
     const char* name;
     std::uint64_t first;
     std::uint64_t count;
 };
 
-class ModelRuns : public ::testing::TestWithParam<SeedRange> {};
+class ModelRuns : public ::testing::TestWithParam<ScriptRange> {};
 
 TEST_P(ModelRuns, EndWhereTheModelSays) {
-    const SeedRange& range = GetParam();
-    for (std::uint64_t seed = range.first; seed < range.first + range.count; ++seed) {
-        const KeyScript script = random_key_script(seed);
+    const ScriptRange& range = GetParam();
+    for (std::uint64_t number = range.first; number < range.first + range.count; ++number) {
+        const KeyScript script = random_key_script(number);
         const RunEnd expected = predict_run(script);
         const RunEnd got = run_script(script);
         ASSERT_TRUE(got == expected)
-            << "seed " << seed << "\n  " << script.describe() << "\n  model: " << describe(expected)
-            << "\n  run:   " << describe(got);
+            << "script number " << number << "\n  " << script.describe()
+            << "\n  model: " << describe(expected) << "\n  run:   " << describe(got);
     }
 }
 
-// 10,000 seeds in shards that CTest runs side by side.
-INSTANTIATE_TEST_SUITE_P(Seeds, ModelRuns,
-                         ::testing::Values(SeedRange{"seeds_0_to_999", 0, 1000},
-                                           SeedRange{"seeds_1000_to_1999", 1000, 1000},
-                                           SeedRange{"seeds_2000_to_2999", 2000, 1000},
-                                           SeedRange{"seeds_3000_to_3999", 3000, 1000},
-                                           SeedRange{"seeds_4000_to_4999", 4000, 1000},
-                                           SeedRange{"seeds_5000_to_5999", 5000, 1000},
-                                           SeedRange{"seeds_6000_to_6999", 6000, 1000},
-                                           SeedRange{"seeds_7000_to_7999", 7000, 1000},
-                                           SeedRange{"seeds_8000_to_8999", 8000, 1000},
-                                           SeedRange{"seeds_9000_to_9999", 9000, 1000}),
+// 10,000 scripts in shards that CTest runs side by side.
+INSTANTIATE_TEST_SUITE_P(Scripts, ModelRuns,
+                         ::testing::Values(ScriptRange{"scripts_0_to_999", 0, 1000},
+                                           ScriptRange{"scripts_1000_to_1999", 1000, 1000},
+                                           ScriptRange{"scripts_2000_to_2999", 2000, 1000},
+                                           ScriptRange{"scripts_3000_to_3999", 3000, 1000},
+                                           ScriptRange{"scripts_4000_to_4999", 4000, 1000},
+                                           ScriptRange{"scripts_5000_to_5999", 5000, 1000},
+                                           ScriptRange{"scripts_6000_to_6999", 6000, 1000},
+                                           ScriptRange{"scripts_7000_to_7999", 7000, 1000},
+                                           ScriptRange{"scripts_8000_to_8999", 8000, 1000},
+                                           ScriptRange{"scripts_9000_to_9999", 9000, 1000}),
                          CaseName{});
 
 // The model itself, on runs worked out by hand. Playback's frame k polls at
@@ -117,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ModelRunsCoverage, TheScriptsReachEveryEnding) {
     int endings[4] = {};
     int cut_short = 0, whole_drawing = 0;
-    for (std::uint64_t seed = 0; seed < 2000; ++seed) {
-        const RunEnd end = predict_run(random_key_script(seed));
+    for (std::uint64_t number = 0; number < 2000; ++number) {
+        const RunEnd end = predict_run(random_key_script(number));
         ++endings[static_cast<int>(end.why)];
         if (!end.pages_shown.empty() && end.ending_poll > 2472) ++whole_drawing;
         if (!end.pages_shown.empty() && end.ending_poll < 100) ++cut_short;
