@@ -4,8 +4,8 @@
 #include <cstddef>
 
 #include "animation/spindle_animation.h"
+#include "platform/core/ega_palette.h"
 #include "platform/memory/memory_run.h"
-#include "platform/window/ega_palette.h"
 
 namespace icon {
 
@@ -65,7 +65,7 @@ std::vector<std::uint8_t> icon_pixels(const Page& page, int size) {
             for (std::size_t c = 1; c < COLOURS; ++c) {
                 if (counts[c] > counts[colour] || (colour == 0 && counts[c] > 0)) colour = c;
             }
-            const window::Rgb rgb = window::EGA_PALETTE[colour];
+            const Rgb rgb = EGA_PALETTE[colour];
             const auto at = (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(size) +
                              static_cast<std::size_t>(x)) *
                             4;

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/window/ega_palette.h"
+#include "platform/core/ega_palette.h"
 
 namespace browser {
 namespace {
@@ -15,7 +15,7 @@ TEST(CanvasPixels, AreTheWindowsEgaColoursAsRgbaBytes) {
     for (std::size_t attribute = 0; attribute < 16; ++attribute) {
         unsigned char bytes[4];
         std::memcpy(bytes, &EGA_RGBA[attribute], 4);  // the canvas reads bytes
-        const window::Rgb& expected = window::EGA_PALETTE[attribute];
+        const Rgb& expected = EGA_PALETTE[attribute];
         EXPECT_EQ(bytes[0], expected.red) << attribute;
         EXPECT_EQ(bytes[1], expected.green) << attribute;
         EXPECT_EQ(bytes[2], expected.blue) << attribute;
