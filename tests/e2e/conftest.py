@@ -538,10 +538,8 @@ class Pane:
             return None
 
     def run_spindles(self, input_source=None, extra_env="", redirections=""):
-        """Runs the program in the pane from a script that notes the line
-        settings in `before`, the program's pid in `pid`, then its status
-        in `status` and the line settings again in `after`, and keeps the
-        pane open to be looked at. `input_source`: a shell command whose
+        """Runs the program in the pane (see `run_noting`), its pid noted in
+        `pid`. `input_source`: a shell command whose
         output is the program's standard input; `redirections`: the shell's
         redirections of the program's own streams (`<&-`, `2>err`)."""
         run = f"{extra_env} exec {shlex.quote(self.spindles)} {redirections}"
@@ -551,10 +549,17 @@ class Pane:
             # soon as it ends, and the input does not end on the pane's Ctrl+C.
             feeder = f"trap '' INT TERM HUP; {input_source}"
             program = f"{program} < <(bash -c {shlex.quote(feeder)})"
+        self.run_noting(program, first="trap true INT TERM HUP")
+
+    def run_noting(self, command, first=""):
+        """Runs `command` in the pane from a script that notes the line
+        settings in `before`, the command's status in `status` and the line
+        settings again in `after`, and keeps the pane open to be looked at;
+        `first` is the script's first line."""
         script = f"""
-trap true INT TERM HUP
+{first}
 stty -g > before
-{program}
+{command}
 echo $? > status.part && mv status.part status
 stty -g > after
 exec sleep 300

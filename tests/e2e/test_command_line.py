@@ -127,20 +127,9 @@ def test_describes_or_refuses(start_run, args, status, stdout_start, stderr_firs
 
 
 def start_in_pane(pane, command):
-    """Runs `command` in the pane's shell after a line of its own, noting the
-    line settings before and after, and its status; the pane stays open."""
-    script = f"""
-printf 'before the run\\n'
-stty -g > before
-{command}
-echo $? > status.part && mv status.part status
-stty -g > after
-exec sleep 300
-"""
-    path = pane.path("run.sh")
-    with open(path, "w") as f:
-        f.write(script)
-    pane.start(f"bash {shlex.quote(path)}")
+    """Runs `command` in the pane's shell after a line of its own (see
+    `Pane.run_noting`)."""
+    pane.run_noting(command, first="printf 'before the run\\n'")
 
 
 def test_refusal_leaves_the_terminal_alone(pane):

@@ -153,16 +153,18 @@ def test_key_ends_the_fatal_wait_with_the_line_restored(pane):
 
 # Closed standard streams ----------------------------------------------------------
 
-def test_closed_input_counts_as_an_empty_one(pane):
-    # Standard input closed is the end of input at the first poll, not a wait
-    # for ever on whatever file took its number.
-    pane.run_spindles(redirections="<&-")
-    assert_restored(pane, pane.status(timeout=10), EXIT_OK)
-
-
-def test_closed_input_and_error_count_as_empty_ones(pane):
-    pane.run_spindles(redirections="<&- 2>&-")
-    assert_restored(pane, pane.status(timeout=10), EXIT_OK)
+# Standard input closed is the end of input at the first poll, not a wait for
+# ever on whatever file took its number. With standard output closed too
+# there is nowhere to draw, and the fatal path's wait for a key finds the
+# input at its end.
+@pytest.mark.parametrize("redirections, status", [
+    pytest.param("<&-", EXIT_OK, id="input"),
+    pytest.param("<&- 2>&-", EXIT_OK, id="input_and_error"),
+    pytest.param("<&- >&- 2>&-", EXIT_FATAL, id="every_stream"),
+])
+def test_closed_streams_end_at_once(pane, redirections, status):
+    pane.run_spindles(redirections=redirections)
+    assert_restored(pane, pane.status(timeout=10), status)
 
 
 def test_closed_output_takes_the_fatal_path(pane):
@@ -173,12 +175,6 @@ def test_closed_output_takes_the_fatal_path(pane):
     assert any(FATAL_LINES[0] in line for line in pane.lines()), \
         f"no {FATAL_LINES[0]!r} on the pane"
     pane.keys("x")
-    assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
-
-
-def test_every_stream_closed_ends_on_the_fatal_path(pane):
-    # Nowhere to draw, and the wait for a key finds the input at its end.
-    pane.run_spindles(redirections="<&- >&- 2>&-")
     assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
 
 
