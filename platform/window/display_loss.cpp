@@ -11,6 +11,8 @@
 #include <atomic>
 #include <ctime>
 
+#include "platform/core/ending_signals.h"
+
 namespace window {
 
 namespace {
@@ -48,7 +50,7 @@ sigjmp_buf crash_return;
 volatile sig_atomic_t guarding = 0;
 struct sigaction previous_segv, previous_bus;
 
-void on_crash(int signal_number, siginfo_t*, void*) {
+void on_crash(int signal_number) {
     if (guarding != 0 && lost) {
         guarding = 0;
         siglongjmp(crash_return, 1);
@@ -56,19 +58,6 @@ void on_crash(int signal_number, siginfo_t*, void*) {
     // Not a crash on a dead connection: put the handler back, and the
     // faulting instruction, run again, takes the crash's usual course.
     sigaction(signal_number, signal_number == SIGSEGV ? &previous_segv : &previous_bus, nullptr);
-}
-
-void catch_crashes_once() {
-    static const bool installed = [] {
-        struct sigaction action {};
-        action.sa_sigaction = on_crash;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGSEGV, &action, &previous_segv);
-        sigaction(SIGBUS, &action, &previous_bus);
-        return true;
-    }();
-    (void)installed;
 }
 
 bool sigpipe_pending() {
@@ -81,7 +70,6 @@ bool sigpipe_pending() {
 
 bool survive_display_loss(void (*call)(void*), void* context) {
     if (lost) return false;
-    catch_crashes_once();
     sigset_t sigpipe_only, previous_mask;
     sigemptyset(&sigpipe_only);
     sigaddset(&sigpipe_only, SIGPIPE);
@@ -115,6 +103,10 @@ void keep_running_after_display_loss(SDL_Window* sdl_window) {
     if (SDL_GetWindowWMInfo(sdl_window, &info) != SDL_TRUE) return;
     if (info.subsystem != SDL_SYSWM_X11) return;
     XSetIOErrorExitHandler(info.info.x11.display, keep_running, nullptr);
+    // From here a loss no longer ends the process, so SDL may go on to crash
+    // on it: such a crash is taken back by survive_display_loss.
+    ending_signals::catch_signal(SIGSEGV, on_crash, &previous_segv);
+    ending_signals::catch_signal(SIGBUS, on_crash, &previous_bus);
 }
 
 bool display_was_lost() {
