@@ -136,6 +136,18 @@ std::uint64_t bits_at(const std::uint64_t* words, int count, int position) {
     return (word(index) >> offset) | (word(index + 1) << (64 - offset));
 }
 
+// Clears every bit from `bits` up of a little-endian word array.
+void keep_low_bits(std::uint64_t* words, int count, int bits) {
+    for (int i = 0; i < count; ++i) {
+        const int low = 64 * i;
+        if (low >= bits) {
+            words[i] = 0;
+        } else if (low + 64 > bits) {
+            words[i] &= (std::uint64_t{1} << (bits - low)) - 1;
+        }
+    }
+}
+
 Reduced reduce(std::int32_t exponent, std::uint64_t significand) {
     const int e = exponent - 63;  // x = significand * 2^e, e >= -64
     // Words before j0 of 2/pi contribute significand * word * 2^(e - 64 (j + 1)),
@@ -156,14 +168,7 @@ Reduced reduce(std::int32_t exponent, std::uint64_t significand) {
     Reduced red;
     red.quadrant = static_cast<unsigned>(bits_at(p, PRODUCT_WORDS, fraction_bits) & 3);
     // Keep the fraction alone; past one half, take it from the next quadrant.
-    for (int i = 0; i < PRODUCT_WORDS; ++i) {
-        const int low = 64 * i;
-        if (low >= fraction_bits) {
-            p[i] = 0;
-        } else if (low + 64 > fraction_bits) {
-            p[i] &= (std::uint64_t{1} << (fraction_bits - low)) - 1;
-        }
-    }
+    keep_low_bits(p, PRODUCT_WORDS, fraction_bits);
     if ((bits_at(p, PRODUCT_WORDS, fraction_bits - 1) & 1) != 0) {
         red.quadrant += 1;
         red.negative = true;
@@ -172,14 +177,7 @@ Reduced reduce(std::int32_t exponent, std::uint64_t significand) {
             p[i] = ~p[i] + add;
             add = (add != 0 && p[i] == 0) ? 1 : 0;
         }
-        for (int i = 0; i < PRODUCT_WORDS; ++i) {
-            const int low = 64 * i;
-            if (low >= fraction_bits) {
-                p[i] = 0;
-            } else if (low + 64 > fraction_bits) {
-                p[i] &= (std::uint64_t{1} << (fraction_bits - low)) - 1;
-            }
-        }
+        keep_low_bits(p, PRODUCT_WORDS, fraction_bits);
     }
     int top = -1;  // the fraction's leading bit
     for (int i = PRODUCT_WORDS - 1; i >= 0 && top < 0; --i) {
