@@ -27,9 +27,10 @@ int run_once(browser::PageTextScreen& text_screen) {
     browser::BrowserClock clock;
     Host host(browser::CanvasScreen::open, keys, clock, text_screen, BROWSER_IDLE_BATCH);
     SpindleAnimation animation(host);
-    const int status = run_to_exit(host, text_screen, [&animation] { animation.run_program(); });
+    const ProgramEnded end =
+        run_to_exit(host, text_screen, [&animation] { animation.run_program(); });
     host.close_screen();
-    return status;
+    return end.status;
 }
 
 }  // namespace

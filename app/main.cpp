@@ -14,6 +14,7 @@
 #include "platform/console/redirected_input.h"
 #include "platform/console/standard_streams.h"
 #include "platform/console/typed_keys.h"
+#include "platform/core/ending_signals.h"
 #include "platform/core/host.h"
 #include "platform/core/run_to_exit.h"
 
@@ -66,5 +67,11 @@ int main(int argc, char** argv) {
     console::ConsoleTextScreen text_screen;
     Host host([request] { return open_chosen_screen(request); }, *keys, clock, text_screen);
     SpindleAnimation animation(host);
-    return run_to_exit(host, text_screen, [&animation] { animation.run_program(); });
+    const ProgramEnded end =
+        run_to_exit(host, text_screen, [&animation] { animation.run_program(); });
+    // The screen puts back what it changed (the terminal's full screen and
+    // line settings) before a signal ends the process as it would have.
+    host.close_screen();
+    if (end.signal_number != 0) ending_signals::end_by(end.signal_number);
+    return end.status;
 }

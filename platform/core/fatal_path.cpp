@@ -3,11 +3,10 @@
 #include "platform/core/host.h"
 #include "platform/core/program_ended.h"
 
-int Host::fatal_path(const IllegalFunctionCall& failure) {
+ProgramEnded Host::fatal_path(const IllegalFunctionCall& failure) {
     // A failure must not look like success to a shell or a script, so the
     // status is 1 whatever ends the wait for the key.
-    constexpr int FAILURE_STATUS = 1;
-    int status = FAILURE_STATUS;
+    ProgramEnded end{1};
     try {
         if (screen_) screen_->prepare_for_message();
         text_screen_.write_message("Illegal function call\n" + failure.place() +
@@ -16,13 +15,13 @@ int Host::fatal_path(const IllegalFunctionCall& failure) {
         keys_.wait_for_any_key([this] {
             if (screen_) screen_->handle_events_until(clock_.now(), nullptr);
         });
-    } catch (const ProgramEnded& end) {
-        // A signal during the wait keeps its own status; a closed window is
-        // still a failure.
-        if (end.status != 0) status = end.status;
+    } catch (const ProgramEnded& ended) {
+        // A signal during the wait ends the process as the signal; a closed
+        // window is still a failure.
+        if (ended.status != 0) end = ended;
     } catch (const IllegalFunctionCall&) {
         // The display went away while the message was up.
     }
     screen_.reset();
-    return status;
+    return end;
 }

@@ -8,6 +8,7 @@
 #include "platform/core/key_source.h"
 #include "platform/core/paged_display.h"
 #include "platform/core/platform.h"
+#include "platform/core/program_ended.h"
 #include "platform/core/screen.h"
 #include "platform/core/text_screen.h"
 
@@ -48,8 +49,8 @@ class Host final : public Platform {
     void idle_step() override;
 
     // Tells the user what failed, waits for a key, restores the display.
-    // Returns the exit status: 1, or 128 + n after signal n.
-    int fatal_path(const IllegalFunctionCall& failure);
+    // Returns how the process ends: status 1, or by signal n (128 + n).
+    ProgramEnded fatal_path(const IllegalFunctionCall& failure);
     // Closes the screen, restoring what opening it changed.
     void close_screen();
 

@@ -3,10 +3,9 @@
 #include <exception>
 #include <string>
 
-#include "platform/core/program_ended.h"
-
-int run_to_exit(Host& host, TextScreen& text_screen, const std::function<void()>& program) {
-    constexpr int FAILURE_STATUS = 1;
+ProgramEnded run_to_exit(Host& host, TextScreen& text_screen,
+                         const std::function<void()>& program) {
+    constexpr ProgramEnded FAILURE{1};
     try {
         try {
             program();
@@ -14,13 +13,13 @@ int run_to_exit(Host& host, TextScreen& text_screen, const std::function<void()>
             return host.fatal_path(failure);
         }
     } catch (const ProgramEnded& end) {
-        return end.status;
+        return end;
     } catch (const std::exception& error) {
         // The screen goes first, so that the message is not drawn over.
         host.close_screen();
         text_screen.write_message(std::string("spindles: ") + error.what() + "\n");
-        return FAILURE_STATUS;
+        return FAILURE;
     }
     // The program never returns by itself; if it did, that is a failure too.
-    return FAILURE_STATUS;
+    return FAILURE;
 }

@@ -35,10 +35,10 @@ void RecordingScreen::handle_events_until(Deadline deadline, KeyboardBuffer* key
         display_lost_ = false;
         throw IllegalFunctionCall("in the screen: the display went away");
     }
-    if (end_status_) {
-        const int status = *end_status_;
-        end_status_.reset();
-        throw ProgramEnded{status};
+    if (end_) {
+        const ProgramEnded end = *end_;
+        end_.reset();
+        throw end;
     }
     clock_.sleep_until(deadline);
 }

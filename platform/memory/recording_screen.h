@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/program_ended.h"
 #include "platform/core/screen.h"
 #include "platform/memory/event_log.h"
 #include "platform/memory/fake_clock.h"
@@ -33,8 +34,8 @@ class RecordingScreen final : public Screen {
 
     // Typed at the next events handled.
     void type_on_screen(KeyString key) { typed_.push_back(key); }
-    // The next events handled throw ProgramEnded with this status.
-    void end_at_next_events(int status) { end_status_ = status; }
+    // The next events handled throw this end.
+    void end_at_next_events(ProgramEnded end) { end_ = end; }
     // The next events handled find the display gone.
     void lose_display_at_next_events() { display_lost_ = true; }
 
@@ -53,7 +54,7 @@ class RecordingScreen final : public Screen {
     RecordingScreen** forget_me_;
     std::vector<EventWait> waits_;
     std::vector<KeyString> typed_;
-    std::optional<int> end_status_;
+    std::optional<ProgramEnded> end_;
     bool display_lost_ = false;
     long pages_presented_ = 0;
     long pixel_refreshes_ = 0;

@@ -248,7 +248,7 @@ void TerminalScreen::prepare_for_message() {
 void TerminalScreen::handle_signals() {
     signals_->clear_wake();
     if (const int signal_number = signals_->ending_signal()) {
-        throw ProgramEnded{128 + signal_number};
+        throw ProgramEnded::by_signal(signal_number);
     }
     if (signals_->take_suspend()) suspend();
     if (signals_->take_resize() && full_screen_) {

@@ -21,7 +21,7 @@ namespace terminal {
 // through ncurses. Keys come from standard input when `keys_from_terminal`;
 // otherwise the terminal is only drawn on and its input is left alone.
 //
-// Ctrl+C, SIGTERM and SIGHUP end the program (ProgramEnded, 128 + the signal)
+// Ctrl+C, SIGTERM and SIGHUP end the program (ProgramEnded by that signal)
 // from the next call; every other signal that ends a process, a crash
 // included, restores the terminal before it does; Ctrl+Z leaves the full
 // screen while stopped and redraws on return; a change of size redraws at

@@ -135,12 +135,13 @@ TEST_F(HostRules, TheEndOfTheInputEndsTheProgramWithStatusZero) {
 TEST_F(HostRules, ASignalThatCameWithTheEndOfTheInputKeepsItsStatus) {
     start_graphics(1);
     run.keys().end_input_at(1);
-    screen().end_at_next_events(128 + 2);
+    screen().end_at_next_events(ProgramEnded::by_signal(2));
     try {
         platform().poll_key();
         FAIL() << "returned";
     } catch (const ProgramEnded& end) {
         EXPECT_EQ(end.status, 130);
+        EXPECT_EQ(end.signal_number, 2);
     }
 }
 
@@ -210,6 +211,8 @@ struct FatalWaitCase {
     // What the screen's events do during the wait for the key.
     void (*during_wait)(RecordingScreen&);
     int status;
+    // The signal the process is then to end by, or 0.
+    int signal_number;
 };
 
 class FatalPath : public ::testing::TestWithParam<FatalWaitCase> {};
@@ -223,9 +226,10 @@ TEST_P(FatalPath, ShowsTheMessageWaitsForAKeyAndEndsWithItsStatus) {
     const long prepared_before = screen.messages_prepared();
     EXPECT_EQ(prepared_before, 0);
 
-    const int status = run.host().fatal_path(IllegalFunctionCall("in plot: somewhere"));
+    const ProgramEnded end = run.host().fatal_path(IllegalFunctionCall("in plot: somewhere"));
 
-    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(end.status, c.status);
+    EXPECT_EQ(end.signal_number, c.signal_number);
     EXPECT_EQ(run.text_screen().text(),
               "Illegal function call\nin plot: somewhere\nHit any key to return to system\n");
     EXPECT_EQ(run.keys().fatal_waits(), 1);
@@ -235,19 +239,21 @@ TEST_P(FatalPath, ShowsTheMessageWaitsForAKeyAndEndsWithItsStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Waits, FatalPath,
     ::testing::Values(
-        FatalWaitCase{"a_key", [](RecordingScreen&) {}, 1},
+        FatalWaitCase{"a_key", [](RecordingScreen&) {}, 1, 0},
         // Closing the window is no success either.
-        FatalWaitCase{"the_window_closed", [](RecordingScreen& s) { s.end_at_next_events(0); }, 1},
-        FatalWaitCase{"a_signal_keeps_its_status",
-                      [](RecordingScreen& s) { s.end_at_next_events(128 + 15); }, 143},
+        FatalWaitCase{"the_window_closed",
+                      [](RecordingScreen& s) { s.end_at_next_events(ProgramEnded{0}); }, 1, 0},
+        FatalWaitCase{"a_signal_ends_it_as_the_signal",
+                      [](RecordingScreen& s) { s.end_at_next_events(ProgramEnded::by_signal(15)); },
+                      143, 15},
         FatalWaitCase{"the_display_lost",
-                      [](RecordingScreen& s) { s.lose_display_at_next_events(); }, 1}),
+                      [](RecordingScreen& s) { s.lose_display_at_next_events(); }, 1, 0}),
     CaseName{});
 
 struct EndCase {
     const char* name;
     void (*program)(Platform&);
-    int status;
+    ProgramEnded end;
     const char* message;  // what the text screen shows at the end
 };
 
@@ -256,26 +262,30 @@ class RunToExit : public ::testing::TestWithParam<EndCase> {};
 TEST_P(RunToExit, TurnsHowTheProgramEndedIntoTheExitStatus) {
     const EndCase& c = GetParam();
     MemoryRun run;
-    const int status = run_to_exit(run.host(), run.text_screen(), [&] {
+    const ProgramEnded end = run_to_exit(run.host(), run.text_screen(), [&] {
         run.platform().select_screen(MODE, 1, 0);
         c.program(run.platform());
     });
-    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(end.status, c.end.status);
+    EXPECT_EQ(end.signal_number, c.end.signal_number);
     EXPECT_EQ(run.text_screen().text(), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, RunToExit,
-    ::testing::Values(EndCase{"terminate", [](Platform& p) { p.terminate(); }, 0, ""},
-                      EndCase{"a_signal", [](Platform&) { throw ProgramEnded{128 + 1}; }, 129, ""},
-                      EndCase{"a_rejected_value_takes_the_fatal_path",
-                              [](Platform& p) { p.copy_page(9, 0); }, 1,
-                              "Illegal function call\nin copy_page: page 9 out of range\n"
-                              "Hit any key to return to system\n"},
-                      EndCase{"anything_unexpected_is_a_message_and_a_failure",
-                              [](Platform&) { throw std::runtime_error("out of luck"); }, 1,
-                              "spindles: out of luck\n"},
-                      EndCase{"returning_is_a_failure_too", [](Platform&) {}, 1, ""}),
+    ::testing::Values(
+        EndCase{"terminate", [](Platform& p) { p.terminate(); }, {0}, ""},
+        EndCase{"a_signal", [](Platform&) { throw ProgramEnded::by_signal(1); }, {129, 1}, ""},
+        EndCase{"a_rejected_value_takes_the_fatal_path",
+                [](Platform& p) { p.copy_page(9, 0); },
+                {1},
+                "Illegal function call\nin copy_page: page 9 out of range\n"
+                "Hit any key to return to system\n"},
+        EndCase{"anything_unexpected_is_a_message_and_a_failure",
+                [](Platform&) { throw std::runtime_error("out of luck"); },
+                {1},
+                "spindles: out of luck\n"},
+        EndCase{"returning_is_a_failure_too", [](Platform&) {}, {1}, ""}),
     CaseName{});
 
 TEST(RunToExitScreen, AnUnexpectedFailureClosesTheScreenBeforeItsMessage) {

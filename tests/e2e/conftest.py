@@ -35,6 +35,8 @@ DEFAULT_SPINDLES = os.path.join(SOURCE_ROOT, "build", "spindles")
 DEFAULT_EXPECTED = os.path.join(SOURCE_ROOT, "build", "tests", "window",
                                 "window_expected_picture")
 DEFAULT_INPUT_END = os.path.join(SOURCE_ROOT, "build", "tests", "spindles_input_end")
+# Runs a program in a pane and notes whether a signal ended it.
+REPORT_ENDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report_ending.py")
 
 
 def pytest_addoption(parser):
@@ -537,13 +539,20 @@ class Pane:
         except FileNotFoundError:
             return None
 
-    def run_spindles(self, input_source=None, extra_env="", redirections=""):
+    def run_spindles(self, input_source=None, extra_env="", redirections="",
+                     report_ending=False):
         """Runs the program in the pane (see `run_noting`), its pid noted in
         `pid`. `input_source`: a shell command whose
         output is the program's standard input; `redirections`: the shell's
-        redirections of the program's own streams (`<&-`, `2>err`)."""
-        run = f"{extra_env} exec {shlex.quote(self.spindles)} {redirections}"
-        program = f"bash -c {shlex.quote('echo $$ > pid; ' + run)}"
+        redirections of the program's own streams (`<&-`, `2>err`);
+        `report_ending`: how the program ended is noted in `ending` ("signal
+        N" or "status N", see report_ending.py)."""
+        if report_ending:
+            run = (f"{extra_env} exec /usr/bin/python3 -B {shlex.quote(REPORT_ENDING)} . "
+                   f"{shlex.quote(self.spindles)} {redirections}")
+        else:
+            run = f"echo $$ > pid; {extra_env} exec {shlex.quote(self.spindles)} {redirections}"
+        program = f"bash -c {shlex.quote(run)}"
         if input_source:
             # Input from a process substitution: the status is the program's as
             # soon as it ends, and the input does not end on the pane's Ctrl+C.

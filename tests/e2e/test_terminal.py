@@ -102,7 +102,10 @@ NO_INPUT_YET = "exec sleep 60"
     pytest.param(signal.SIGINT, "C-c", NO_INPUT_YET, id="ctrl_c_while_waiting_for_input"),
 ])
 def test_signal_restores(pane, number, key, input_source):
-    pane.run_spindles(input_source=input_source)
+    # The terminal is put back, and then the signal itself ends the process,
+    # so that whatever started it knows it was killed (an exit with 128 + n
+    # shows the same `$?` but is no death by a signal).
+    pane.run_spindles(input_source=input_source, report_ending=True)
     pane.wait_for_full_screen()
     time.sleep(0.3)
     if key:
@@ -110,6 +113,24 @@ def test_signal_restores(pane, number, key, input_source):
     else:
         os.kill(pane.pid(), number)
     assert_restored(pane, pane.status(timeout=10), exit_after_signal(number))
+    assert pane.read("ending") == f"signal {number}"
+
+
+@pytest.mark.parametrize("command", [
+    pytest.param("{spindles}; echo continued > continued", id="a_script"),
+    pytest.param("for i in 1 2 3; do {spindles}; done; echo continued > continued",
+                 id="a_loop"),
+])
+def test_ctrl_c_stops_what_ran_the_program(pane, command):
+    # A shell goes on after a command that exits, even with 130; one that
+    # Ctrl+C killed stops the shell too.
+    script = command.format(spindles=shlex.quote(pane.spindles))
+    pane.run_noting(f"bash -c {shlex.quote(script)}", first="trap true INT TERM HUP")
+    pane.wait_for_full_screen()
+    pane.wait_for_braille()
+    pane.keys("C-c")
+    assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGINT))
+    assert pane.read("continued") is None, "the shell went on after Ctrl+C"
 
 
 # Terminals ----------------------------------------------------------------------

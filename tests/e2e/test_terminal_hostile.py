@@ -117,13 +117,14 @@ FATAL_WAIT_SIGNALS = [("SIGINT", "C-c"), ("SIGQUIT", "C-\\"), ("SIGTERM", None),
 @pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
                                        for name, key in FATAL_WAIT_SIGNALS])
 def test_signal_during_the_fatal_wait_restores_the_line(pane, setup, name, key):
-    pane.run_spindles(**FATAL_SETUPS[setup])
+    pane.run_spindles(**FATAL_SETUPS[setup], report_ending=True)
     wait_for_the_fatal_wait(pane)
     if key:
         pane.keys(key)
     else:
         os.kill(pane.pid(), number_of(name))
     assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+    assert pane.read("ending") == f"signal {number_of(name)}"
 
 
 @pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
