@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include "platform/console/held_line_settings.h"
 #include "platform/console/kept_line_settings.h"
 
 namespace console {
@@ -23,6 +24,8 @@ void TypedKeys::wait_for_any_key(const KeepAnswering& keep_answering) {
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Stopped (Ctrl+Z) and brought back, the wait still takes a raw key.
+    const HeldLineSettings held(terminal_fd_, raw);
     tcsetattr(terminal_fd_, TCSANOW, &raw);
     read_one_byte(terminal_fd_, keep_answering, slice_);
 }

@@ -7,9 +7,9 @@ namespace console {
 
 // Keys typed on the screen (a window, or the terminal itself), through the
 // PC's 15-key keyboard buffer. The fatal path's wait takes one raw key from
-// the terminal on `terminal_fd` (no echo, no line editing), with the line
-// settings put back on every way out, a signal that ends the process
-// included.
+// the terminal on `terminal_fd` (no echo, no line editing), also after a stop
+// and continue, with the line settings put back on every way out, a signal
+// that ends the process included.
 class TypedKeys final : public KeySource {
   public:
     explicit TypedKeys(int terminal_fd, std::chrono::milliseconds slice = WAIT_SLICE)

@@ -59,6 +59,14 @@ void write_all(int fd, std::string_view bytes) {
     }
 }
 
+// Whether the terminal's input and settings are the program's now: not when
+// a shell with job control has it (the program continued in the
+// background). A terminal that is not the controlling one has no owner.
+bool owns_terminal(int fd) {
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground == -1 || foreground == getpgrp();
+}
+
 timespec time_left(Deadline deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - SteadyClock::now());
@@ -251,6 +259,8 @@ void TerminalScreen::handle_signals() {
         throw ProgramEnded::by_signal(signal_number);
     }
     if (signals_->take_suspend()) suspend();
+    if (signals_->take_continue()) resume_pending_ = true;
+    if (resume_pending_) resume_full_screen();
     if (signals_->take_resize() && full_screen_) {
         follow_terminal_size();
         repaint();
@@ -261,11 +271,32 @@ void TerminalScreen::suspend() {
     // Stopped with the terminal as the shell expects it.
     if (full_screen_) leave_full_screen();
     signals_->stop_process();
+    // The continue that ended the stop needs no more than what follows.
+    signals_->take_continue();
     if (full_screen_) {
         restore_->catch_signals();
         follow_terminal_size();
         repaint();
     }
+}
+
+void TerminalScreen::resume_full_screen() {
+    if (!full_screen_) {
+        resume_pending_ = false;
+        return;
+    }
+    if (!owns_terminal(fileno(stdout))) return;
+    resume_pending_ = false;
+    // Stopped from outside, the program could not leave the full screen
+    // first, and whatever had the terminal meanwhile changed it: a shell
+    // puts its own line settings back (keys would echo, Enter come as a line
+    // feed and Esc wait in the line buffer), another full-screen program may
+    // have left the alternate screen. So the full screen is left and entered
+    // again, as after Ctrl+Z, in one update where the terminal can hold it.
+    write_all(fileno(stdout), description_.begin_update);
+    endwin();
+    follow_terminal_size();
+    repaint();
 }
 
 void TerminalScreen::read_keys(KeyboardBuffer& keys) {

@@ -24,8 +24,9 @@ namespace terminal {
 // Ctrl+C, SIGTERM and SIGHUP end the program (ProgramEnded by that signal)
 // from the next call; every other signal that ends a process, a crash
 // included, restores the terminal before it does; Ctrl+Z leaves the full
-// screen while stopped and redraws on return; a change of size redraws at
-// the new size.
+// screen while stopped and redraws on return; a continue after a stop from
+// outside sets the full screen up again; a change of size redraws at the new
+// size.
 class TerminalScreen : public Screen {
   public:
     // Null when the terminal cannot be driven (an unknown TERM, say).
@@ -51,6 +52,9 @@ class TerminalScreen : public Screen {
     void wait_for_activity(Deadline deadline, bool for_keys);
     void wait_until(Deadline deadline);
     void suspend();
+    // Sets the full screen up again after a stop from outside, once the
+    // terminal is the program's.
+    void resume_full_screen();
     // True when the size changed.
     bool follow_terminal_size();
     void repaint();
@@ -64,6 +68,8 @@ class TerminalScreen : public Screen {
     screen* terminal_;
     const bool reads_keys_;
     bool full_screen_ = true;
+    // Continued after a stop from outside; waits for the terminal.
+    bool resume_pending_ = false;
 
     FramePacer pacer_;
     BrailleEncoder encoder_{0, 0};

@@ -10,17 +10,20 @@ namespace terminal {
 
 namespace {
 
-constexpr int CAUGHT[TerminalSignals::CAUGHT_COUNT] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
+constexpr int CAUGHT[TerminalSignals::CAUGHT_COUNT] = {SIGINT,  SIGTERM,  SIGHUP,
+                                                       SIGTSTP, SIGWINCH, SIGCONT};
 
 volatile std::sig_atomic_t ending_signal_received = 0;
 volatile std::sig_atomic_t suspend_received = 0;
 volatile std::sig_atomic_t resize_received = 0;
+volatile std::sig_atomic_t continue_received = 0;
 int wake_pipe[2] = {-1, -1};
 
 // A job started with these ignored (nohup, a background job without job
-// control) keeps them ignored.
+// control) keeps them ignored. A change of size and a continue only ever
+// concern the picture.
 bool keeps_ignored(int signal_number) {
-    return signal_number != SIGWINCH;
+    return signal_number != SIGWINCH && signal_number != SIGCONT;
 }
 
 extern "C" void record_signal(int signal_number) {
@@ -29,6 +32,8 @@ extern "C" void record_signal(int signal_number) {
         suspend_received = 1;
     } else if (signal_number == SIGWINCH) {
         resize_received = 1;
+    } else if (signal_number == SIGCONT) {
+        continue_received = 1;
     } else if (ending_signal_received == 0) {
         ending_signal_received = signal_number;
     }
@@ -53,6 +58,7 @@ TerminalSignals::TerminalSignals() {
     ending_signal_received = 0;
     suspend_received = 0;
     resize_received = 0;
+    continue_received = 0;
     if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     for (std::size_t i = 0; i < std::size(CAUGHT); ++i) {
         sigaction(CAUGHT[i], nullptr, &previous_[i]);
@@ -97,6 +103,12 @@ bool TerminalSignals::take_suspend() {
 bool TerminalSignals::take_resize() {
     if (resize_received == 0) return false;
     resize_received = 0;
+    return true;
+}
+
+bool TerminalSignals::take_continue() {
+    if (continue_received == 0) return false;
+    continue_received = 0;
     return true;
 }
 

@@ -80,6 +80,24 @@ TEST_F(PseudoTerminal, TheFatalWaitTakesOneRawKeyAndRestoresTheLine) {
     EXPECT_TRUE(settings_as_before());
 }
 
+// While the job is stopped (Ctrl+Z) a shell puts its own line settings back,
+// and `fg` leaves them: the continue brings the raw line back, so that one
+// key, without a newline, still ends the wait.
+TEST_F(PseudoTerminal, AContinueAfterAStopBringsTheRawLineBack) {
+    TypedKeys keys(terminal_, std::chrono::milliseconds(1));
+    bool raw_again = false;
+    int answers = 0;
+    keys.wait_for_any_key([&] {
+        if (++answers != 1) return;
+        ASSERT_EQ(tcsetattr(terminal_, TCSANOW, &before_), 0);
+        raise(SIGCONT);
+        raw_again = (line_settings().c_lflag & (ICANON | ECHO)) == 0;
+        type("k\n");  // ends a wait in either line settings
+    });
+    EXPECT_TRUE(raw_again);
+    EXPECT_TRUE(settings_as_before());
+}
+
 // The screen's events may end the wait by an exception (a closed window, a
 // signal): the line settings come back all the same.
 TEST_F(PseudoTerminal, TheLineIsRestoredWhenTheWaitEndsByAnException) {
@@ -170,7 +188,7 @@ TEST_F(PseudoTerminal, CaughtAndIgnoredSignalsAreLeftAsTheyWere) {
 // After the wait every signal has the disposition it had before: the wait's
 // handlers are gone with the wait.
 TEST_F(PseudoTerminal, DispositionsComeBackAfterTheWait) {
-    const int SIGNALS[] = {SIGQUIT, SIGUSR1, SIGSEGV, SIGRTMAX};
+    const int SIGNALS[] = {SIGQUIT, SIGUSR1, SIGSEGV, SIGRTMAX, SIGCONT};
     struct sigaction before[std::size(SIGNALS)]{};
     for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], nullptr, &before[i]);
     TypedKeys keys(terminal_, std::chrono::milliseconds(1));

@@ -5,6 +5,7 @@ must leave the pane as it was found (test_terminal.assert_restored) and the
 status must tell what ended it."""
 
 import os
+import shlex
 import signal
 import subprocess
 import threading
@@ -150,6 +151,90 @@ def test_key_ends_the_fatal_wait_with_the_line_restored(pane):
     wait_for_the_fatal_wait(pane)
     pane.keys("x")
     assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
+
+
+# Stopped from outside and continued -----------------------------------------------
+
+# An interactive shell with job control, as a user has: when a job stops, it
+# puts its own line settings back, and `fg` leaves them so.
+
+def start_shell(pane):
+    pane.start("bash --norc --noprofile -i")
+    wait_until("the prompt",
+               lambda: any(line.rstrip().endswith(("$", "#")) for line in pane.lines()))
+    pane.keys("stty -g > before", "Enter")
+    wait_until("the line settings before the run", lambda: pane.read("before"))
+
+
+def start_job(pane, extra_env=""):
+    """The program as the shell's foreground job, its pid noted in `pid`."""
+    run = f"echo $$ > pid; {extra_env} exec {shlex.quote(pane.spindles)}"
+    pane.keys(f"bash -c {shlex.quote(run)}", "Enter")
+
+
+def stop_and_bring_back(pane, stop):
+    """Stops the job (SIGSTOP from outside, or Ctrl+Z typed), then brings it
+    back with `fg`."""
+    if stop == "sigstop":
+        os.kill(pane.pid(), signal.SIGSTOP)
+    else:
+        pane.keys("C-z")
+    wait_until("the job to stop", lambda: any("Stopped" in line for line in pane.lines()))
+    pane.keys("fg", "Enter")
+
+
+def end_job_noting_the_status(pane, pid, key):
+    """Presses `key` until the job ends, then has the shell note its status
+    and the line settings."""
+    deadline = time.monotonic() + 20
+    while os.path.exists(f"/proc/{pid}"):
+        assert time.monotonic() <= deadline, f"{key} did not end the program"
+        pane.keys(key)
+        time.sleep(0.15)
+    wait_until("the prompt after the run", lambda: pane.flag("alternate_on") == "0")
+    pane.keys("echo $? > status; stty -g > after", "Enter")
+    return pane.status()
+
+
+@pytest.mark.parametrize("stop", ["sigstop", "ctrl_z"])
+@pytest.mark.parametrize("moment", ["drawing", "playback"])
+def test_continued_after_a_stop_takes_keys_again(pane, moment, stop):
+    # Before, a SIGSTOP left the shell's settings in force after `fg`: keys
+    # echoed over the picture, Enter came as a line feed and Esc waited in
+    # the line buffer, so no key ended the program.
+    start_shell(pane)
+    start_job(pane)
+    pane.wait_for_full_screen()
+    pane.wait_for_braille()
+    if moment == "playback":
+        pane.keys("Enter")
+        time.sleep(0.5)
+    own_settings = pane_line_settings(pane)
+    assert own_settings != pane.read("before"), "the program left the line as it found it"
+    stop_and_bring_back(pane, stop)
+    wait_until("the program's line settings again",
+               lambda: pane_line_settings(pane) == own_settings, timeout=5)
+    pane.wait_for_full_screen()
+    wait_until("the picture redrawn", lambda: braille_cells(pane.lines()), timeout=5)
+    pid = pane.pid()
+    if moment == "drawing":
+        pane.keys("Enter")
+        time.sleep(0.5)
+        assert os.path.exists(f"/proc/{pid}"), "Enter during the drawing ended the program"
+    assert_restored(pane, end_job_noting_the_status(pane, pid, "Escape"), EXIT_OK)
+
+
+@pytest.mark.parametrize("stop", ["sigstop", "ctrl_z"])
+def test_continued_at_the_fatal_wait_takes_a_raw_key(pane, stop):
+    start_shell(pane)
+    start_job(pane, extra_env="TERM=dumb")
+    wait_for_the_fatal_wait(pane)
+    raw = pane_line_settings(pane)
+    stop_and_bring_back(pane, stop)
+    wait_until("the raw line of the wait again", lambda: pane_line_settings(pane) == raw,
+               timeout=5)
+    # One key, no Enter.
+    assert_restored(pane, end_job_noting_the_status(pane, pane.pid(), "x"), EXIT_FATAL)
 
 
 # Closed standard streams ----------------------------------------------------------

@@ -43,7 +43,7 @@ void (*handler_of(int signal_number))(int) {
 // which start the test with SIGHUP or SIGINT ignored.
 class TerminalSignalsTest : public ::testing::Test {
   protected:
-    static constexpr int CONCERNED[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH};
+    static constexpr int CONCERNED[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGCONT};
     void SetUp() override {
         for (std::size_t i = 0; i < std::size(CONCERNED); ++i) {
             struct sigaction default_action {};
@@ -98,18 +98,31 @@ TEST_F(TerminalSignalsTest, FirstEndingSignalWins) {
     EXPECT_EQ(signals.ending_signal(), SIGTERM);
 }
 
-TEST_F(TerminalSignalsTest, SuspendAndResizeAreTakenOncePerSignal) {
+TEST_F(TerminalSignalsTest, SuspendResizeAndContinueAreTakenOncePerSignal) {
     TerminalSignals signals;
     EXPECT_FALSE(signals.take_suspend());
     EXPECT_FALSE(signals.take_resize());
+    EXPECT_FALSE(signals.take_continue());
     std::raise(SIGTSTP);
     std::raise(SIGWINCH);
+    std::raise(SIGCONT);
     EXPECT_TRUE(readable(signals.wake_fd()));
     EXPECT_TRUE(signals.take_suspend());
     EXPECT_FALSE(signals.take_suspend());
     EXPECT_TRUE(signals.take_resize());
     EXPECT_FALSE(signals.take_resize());
-    EXPECT_EQ(signals.ending_signal(), 0) << "neither ends the program";
+    EXPECT_TRUE(signals.take_continue());
+    EXPECT_FALSE(signals.take_continue());
+    EXPECT_EQ(signals.ending_signal(), 0) << "none ends the program";
+}
+
+// A continue concerns the picture alone: it is caught even where the job was
+// started with it ignored.
+TEST_F(TerminalSignalsTest, AContinueIsCaughtEvenWhenIgnoredAtStart) {
+    const SignalDisposition ignored(SIGCONT, SIG_IGN);
+    TerminalSignals signals;
+    std::raise(SIGCONT);
+    EXPECT_TRUE(signals.take_continue());
 }
 
 // A job started with SIGHUP ignored (nohup) must not end on a hang-up.
