@@ -7,8 +7,9 @@ namespace console {
 
 // Standard input that is not a terminal, as the source of keys: each poll
 // takes exactly its next byte, waiting for it, so that a given input always
-// gives the same run; its end ends the program. Keys typed on the screen are
-// ignored.
+// gives the same run; its end ends the program. An input that cannot be read
+// raises IllegalFunctionCall, the error in its place; the fatal path's wait
+// then ends at once. Keys typed on the screen are ignored.
 class RedirectedInput final : public KeySource {
   public:
     explicit RedirectedInput(int fd, std::chrono::milliseconds slice = WAIT_SLICE)

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "platform/core/illegal_function_call.h"
+#include "tests/support/case_name.h"
+
 namespace {
 
 using console::RedirectedInput;
@@ -82,17 +85,51 @@ TEST_F(PipedInput, TheFatalWaitTakesOneByteAndLeavesTheRest) {
     input.wait_for_any_key(NOTHING_TO_ANSWER);  // returns at the end of the input
 }
 
-TEST(UnreadableInput, CountsAsTheEnd) {
-    // A number with no file behind it, and a folder, which cannot be read.
-    const int folder = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    const int closed = dup(folder);
-    close(closed);
-    for (const int fd : {closed, folder}) {
-        RedirectedInput input(fd);
-        EXPECT_EQ(input.poll(NOTHING_TO_ANSWER), std::nullopt) << "fd " << fd;
+struct UnreadableCase {
+    const char* name;
+    // A descriptor that cannot be read; closed by the test.
+    int (*open_it)();
+    const char* place;
+};
+
+class UnreadableInput : public ::testing::TestWithParam<UnreadableCase> {};
+
+// Only a real end is the end of the input: a read that fails is a failure,
+// told on the fatal path with the error, and the fatal path's wait for a key
+// on the same input then ends at once.
+TEST_P(UnreadableInput, IsAFailureThatSaysWhy) {
+    const UnreadableCase& c = GetParam();
+    const int fd = c.open_it();
+    ASSERT_GE(fd, 0);
+    RedirectedInput input(fd);
+    try {
+        input.poll(NOTHING_TO_ANSWER);
+        ADD_FAILURE() << "the poll returned";
+    } catch (const IllegalFunctionCall& failure) {
+        EXPECT_EQ(failure.place(), c.place);
     }
-    close(folder);
+    input.wait_for_any_key(NOTHING_TO_ANSWER);
+    close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UnreadableInput,
+    ::testing::Values(
+        UnreadableCase{"a_folder", [] { return open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC); },
+                       "in poll_key: standard input cannot be read: Is a directory"},
+        UnreadableCase{"open_for_writing_only",
+                       [] { return open("/dev/null", O_WRONLY | O_CLOEXEC); },
+                       "in poll_key: standard input cannot be read: Bad file descriptor"}),
+    CaseName{});
+
+// A number with no file behind it: standard input is never one (a closed one
+// is opened on /dev/null first), but whatever read it would fail, not end.
+TEST(InputWithoutAFile, IsAFailureToo) {
+    const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    RedirectedInput input(fd);
+    EXPECT_THROW(input.poll(NOTHING_TO_ANSWER), IllegalFunctionCall);
 }
 
 }  // namespace

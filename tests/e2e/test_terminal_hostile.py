@@ -253,6 +253,24 @@ def test_closed_streams_end_at_once(pane, redirections, status):
     assert_restored(pane, pane.status(timeout=10), status)
 
 
+# Standard input that cannot be read is no end of input: before, it ended the
+# program with status 0 at the first poll, silently.
+UNREADABLE_INPUTS = [
+    pytest.param("< /", "Is a directory", id="a_folder"),
+    pytest.param("0> /dev/null", "Bad file descriptor", id="open_for_writing_only"),
+]
+
+
+@pytest.mark.parametrize("redirections, error", UNREADABLE_INPUTS)
+def test_unreadable_input_takes_the_fatal_path(pane, redirections, error):
+    pane.run_spindles(redirections=f"{redirections} 2> stderr")
+    assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
+    message = pane.read("stderr")
+    for line in (FATAL_LINES[0], f"in poll_key: standard input cannot be read: {error}",
+                 FATAL_LINES[1]):
+        assert line in message, f"{line!r} missing from {message!r}"
+
+
 def test_closed_output_takes_the_fatal_path(pane):
     # No terminal to draw on: the fatal message on standard error, a raw key
     # from the terminal on standard input.

@@ -82,6 +82,25 @@ def test_closed_standard_stream(x_session, start_with_closed, fd):
     assert status == EXIT_OK, f"with fd {fd} closed: status {status}"
 
 
+@pytest.mark.parametrize("path, flags, error", [
+    pytest.param("/", os.O_RDONLY, "Is a directory", id="a_folder"),
+    pytest.param("/dev/null", os.O_WRONLY, "Bad file descriptor", id="open_for_writing_only"),
+])
+def test_unreadable_input_takes_the_fatal_path(x_session, start_spindles, path, flags, error):
+    # No end of input, as it was taken for before (status 0, nothing said).
+    fd = os.open(path, flags | os.O_CLOEXEC)
+    try:
+        program = start_spindles(x_session.env, stdin=fd)
+        status = program.wait(20)
+    finally:
+        os.close(fd)
+    assert status == EXIT_FATAL, f"status {status}, not {EXIT_FATAL}"
+    message = program.stderr()
+    assert_fatal_path(message)
+    place = f"in poll_key: standard input cannot be read: {error}"
+    assert place in message, f"{place!r} missing from {message!r}"
+
+
 # Another client taking the window away -------------------------------------------
 
 @pytest.mark.parametrize("moment", ["drawing", "playback", "waiting_for_input"])
