@@ -10,7 +10,11 @@
 namespace {
 
 std::unique_ptr<Screen> window_only(const ScreenRequest& request) {
-    if (auto window = window::open_window(request.window)) return window;
+    window::WindowOpening window = window::open_window(request.window);
+    if (window.screen) return std::move(window.screen);
+    if (!window.failure.empty()) {
+        throw IllegalFunctionCall("in select_screen: no window: " + window.failure);
+    }
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         throw IllegalFunctionCall(
             "in select_screen: no window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
@@ -37,6 +41,13 @@ std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request) {
         case ScreenChoice::window_else_terminal:
             break;
     }
-    if (auto window = window::open_window(request.window)) return window;
-    return terminal::open_terminal(request.keys_from_terminal);
+    window::WindowOpening window = window::open_window(request.window);
+    if (window.screen) return std::move(window.screen);
+    if (auto terminal = terminal::open_terminal(request.keys_from_terminal)) return terminal;
+    // A display that is there but gave no window says why; without one
+    // there is simply no display.
+    if (!window.failure.empty()) {
+        throw IllegalFunctionCall("in select_screen: no display: " + window.failure);
+    }
+    return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "platform/core/screen.h"
 
@@ -24,8 +25,17 @@ struct WindowOptions {
     WindowIcon icon;
 };
 
-// A window on a real display; null when there is none (no display, or only
-// SDL's offscreen or dummy driver).
-std::unique_ptr<Screen> open_window(const WindowOptions& options = {});
+// A window, or why there is none.
+struct WindowOpening {
+    // Null without a window.
+    std::unique_ptr<Screen> screen;
+    // Without a window, what failed: empty where there simply is no real
+    // display (no display named, or only SDL's offscreen or dummy driver);
+    // else for example "the window manager did not show the window within 5 s".
+    std::string failure;
+};
+
+// A window on a real display.
+WindowOpening open_window(const WindowOptions& options = {});
 
 }  // namespace window

@@ -9,10 +9,14 @@
 
 #include "platform/core/illegal_function_call.h"
 #include "platform/core/program_ended.h"
+#include "platform/window/descriptor_headroom.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/key_mapping.h"
+#include "platform/window/map_wait.h"
 #include "platform/window/open_window.h"
+#include "platform/window/opening_size.h"
 #include "platform/window/session_bus.h"
+#include "platform/window/title_check.h"
 #include "platform/window/vsync_check.h"
 #include "platform/window/window_size_limit.h"
 
@@ -73,6 +77,25 @@ void set_icon(SDL_Window* window, const WindowIcon& icon) {
     SDL_FreeSurface(surface);
 }
 
+// What a failure to open comes with when the process is at its limit of
+// open files, for which SDL has no message of its own.
+std::string with_cause(std::string failure) {
+    if (free_descriptors() < DESCRIPTORS_A_WINDOW_NEEDS) failure += ": too many open files";
+    return failure;
+}
+
+bool display_named() {
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+// The display the window opens on, less the desktop's panels; nothing when
+// unknown.
+WindowSize usable_area() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
+    return {usable.w, usable.h};
+}
+
 // The display failed while the window was being opened.
 void check_display_while_opening() {
     if (display_was_lost()) throw IllegalFunctionCall("in the window: the display went away");
@@ -83,7 +106,8 @@ void check_display_while_opening() {
 
 }  // namespace
 
-std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options) {
+std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
+                                                 std::string& failure) {
     // Signals keep their usual meaning: SDL would turn SIGINT and SIGTERM
     // into a close, and so into status 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -100,6 +124,7 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options) {
     watch_for_display_loss();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         check_display_while_opening();
+        if (display_named()) failure = with_cause("the display could not be opened");
         return nullptr;
     }
     if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) {
@@ -109,18 +134,32 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options) {
     // From here on, a display that fails is left as it is: tearing SDL down
     // would talk to a dead connection, and the process is about to end.
     check_display_while_opening();
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
+    // Made hidden, and shown below within a bounded wait.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* sdl_window =
-        SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
-                         INITIAL_HEIGHT, flags);
+    const WindowSize size = opening_size(usable_area(), {INITIAL_WIDTH, INITIAL_HEIGHT});
+    SDL_Window* sdl_window = SDL_CreateWindow(
+        "Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (sdl_window != nullptr) keep_running_after_display_loss(sdl_window);
     check_display_while_opening();
-    if (sdl_window == nullptr) {
+    const auto give_up = [&](std::string why) {
+        failure = std::move(why);
+        if (sdl_window != nullptr) SDL_DestroyWindow(sdl_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
-    }
+    };
+    if (sdl_window == nullptr) return give_up(with_cause("the window could not be created"));
+    // A window nobody can tell by its name is no window to show.
+    const bool titled = window_has_title(sdl_window);
+    check_display_while_opening();
+    if (!titled) return give_up(with_cause("the window could not be given its title"));
     set_icon(sdl_window, options.icon);
+    const bool shown = show_window_within(sdl_window, MAP_WAIT_BOUND);
+    check_display_while_opening();
+    if (!shown) {
+        return give_up("the window manager did not show the window within " +
+                       std::to_string(MAP_WAIT_BOUND.count()) + " s");
+    }
     SDL_Renderer* renderer = create_renderer(sdl_window);
     check_display_while_opening();
     std::unique_ptr<PictureRenderer> picture;
@@ -373,8 +412,10 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
     }
 }
 
-std::unique_ptr<Screen> open_window(const WindowOptions& options) {
-    return WindowScreen::open(options);
+WindowOpening open_window(const WindowOptions& options) {
+    WindowOpening opening;
+    opening.screen = WindowScreen::open(options, opening.failure);
+    return opening;
 }
 
 }  // namespace window

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/core/frame_pacer.h"
 #include "platform/core/screen.h"
@@ -21,8 +22,11 @@ namespace window {
 class WindowScreen final : public Screen {
   public:
     // Null unless SDL runs on a real display (x11, wayland or kmsdrm): SDL
-    // falls back to its offscreen or dummy driver without a word.
-    static std::unique_ptr<WindowScreen> open(const WindowOptions& options = {});
+    // falls back to its offscreen or dummy driver without a word. Null too,
+    // with `failure` saying why, when the display is there but the window
+    // cannot be had as it must be: the display refuses to open, the window
+    // is not shown within MAP_WAIT_BOUND, it has no title.
+    static std::unique_ptr<WindowScreen> open(const WindowOptions& options, std::string& failure);
     ~WindowScreen() override;
 
     WindowScreen(const WindowScreen&) = delete;

@@ -224,12 +224,15 @@ class XSession:
     """An Xvfb of its own, on a display number the server picks itself
     (-displayfd), so that tests side by side never share one. With
     `window_manager`, openbox too, for what only a window manager does
-    (fullscreen, minimising). Logs go to `log_dir`."""
+    (fullscreen, minimising). `screen_size` (width, height) for a screen
+    other than 1280 x 1024. Logs go to `log_dir`."""
 
     screen_width = 1280
     screen_height = 1024
 
-    def __init__(self, log_dir, window_manager=False):
+    def __init__(self, log_dir, window_manager=False, screen_size=None):
+        if screen_size is not None:
+            self.screen_width, self.screen_height = screen_size
         self.log_dir = log_dir
         self.server = None
         self.manager = None

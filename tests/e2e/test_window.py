@@ -6,6 +6,7 @@ import time
 
 import pytest
 
+from conftest import XSession
 from harness import (DOT, DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, LIGHT_BLUE,
                      NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, WINDOW_TITLE, TimedOut,
                      wait_until, without_display)
@@ -138,6 +139,31 @@ def test_window_appears_and_closes(x_session, start_spindles):
     x.request_close(window)
     status = program.wait(10)
     assert status == EXIT_OK, f"closing the window ended with status {status}"
+
+
+@pytest.mark.parametrize("screen, opening", [
+    pytest.param((1280, 1024), OPENING_SIZE, id="room_to_spare"),
+    # A netbook's screen, and one as small as the page: the largest 4:3
+    # window that fits, where before it opened at 960 x 720, partly off it.
+    pytest.param((1024, 600), (800, 600), id="netbook"),
+    pytest.param((320, 200), (266, 200), id="the_page_size"),
+])
+def test_window_opens_within_the_screen(work_dir, start_spindles, screen, opening):
+    session = XSession(work_dir, screen_size=screen)
+    try:
+        program = start_spindles(session.env, stdin="pty")
+        window = session.find_window(WINDOW_TITLE)
+        x, y, width, height = session.geometry(window)
+        assert (width, height) == opening, f"opening size {width}x{height}"
+        assert x >= 0 and y >= 0 and x + width <= screen[0] and y + height <= screen[1], \
+            f"the window at {x},{y} is not all on the {screen[0]}x{screen[1]} screen"
+        wait_until("dots of the drawing",
+                   lambda: light_blue_pixels(session.window_picture(window)) >= 20, 30,
+                   interval=0.2)
+        session.request_close(window)
+        assert program.wait(10) == EXIT_OK
+    finally:
+        session.close()
 
 
 def test_close_while_waiting_for_input(x_session, start_spindles):

@@ -4,16 +4,21 @@ the X server ending during start-up, huge windows, resize storms, a close
 in the middle of a long count-down or of the fatal path's wait, and helper
 processes that would outlive it."""
 
+import contextlib
 import os
+import resource
+import signal
 import subprocess
 import time
 
 import pytest
+from Xlib import X
 from Xlib import display as xdisplay
 
 from conftest import XSession, die_with_parent
 from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, WINDOW_TITLE,
-                     wait_until)
+                     exit_after_signal, wait_until)
+from test_terminal import assert_restored
 from test_window import StillPage, wait_for_drawn_dots, wait_for_page
 
 # What Xlib prints when it ends the process itself (its warnings, such as
@@ -82,6 +87,43 @@ def test_closed_standard_stream(x_session, start_with_closed, fd):
     assert status == EXIT_OK, f"with fd {fd} closed: status {status}"
 
 
+# A limit of open files too low for a window ---------------------------------------
+
+@pytest.mark.parametrize("limit, failure", [
+    # No room for SDL's second connection to the X server: before, the place
+    # said "no display" while a display was there.
+    pytest.param(4, "the display could not be opened", id="no_room_for_the_connections"),
+    # Room for the connections, none for the locale's tables that the title
+    # goes through: before, the window opened without its title.
+    pytest.param(5, "the window could not be given its title", id="no_room_for_the_title"),
+])
+def test_too_many_open_files_says_so(x_session, spindles, work_dir, limit, failure):
+    def limited():
+        die_with_parent()
+        resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+    with open(os.path.join(work_dir, "err"), "wb") as err:
+        process = subprocess.Popen([spindles], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                   stderr=err, env=x_session.env, start_new_session=True,
+                                   preexec_fn=limited)
+    try:
+        def message():
+            with open(os.path.join(work_dir, "err")) as f:
+                return f.read()
+        wait_until("the fatal path's message", lambda: FATAL_LINES[1] in message(), 15,
+                   interval=0.05)
+        place = f"in select_screen: no display: {failure}: too many open files"
+        assert place in message(), f"{place!r} missing from {message()!r}"
+        assert_fatal_path(message())
+        process.stdin.close()
+        status = process.wait(10)
+        assert status == EXIT_FATAL, f"status {status}, not {EXIT_FATAL}"
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        process.stdin.close()
+
+
 @pytest.mark.parametrize("path, flags, error", [
     pytest.param("/", os.O_RDONLY, "Is a directory", id="a_folder"),
     pytest.param("/dev/null", os.O_WRONLY, "Bad file descriptor", id="open_for_writing_only"),
@@ -129,6 +171,69 @@ def test_window_taken_away(x_session, start_spindles, action, moment):
     end_fatal_wait(program, stdin)
     status = program.wait(10)
     assert status == EXIT_FATAL, f"status {status}, not {EXIT_FATAL}"
+
+
+# A window manager that never shows the window -------------------------------------
+
+# How long the program waits for its window to be shown.
+MAP_WAIT_SECONDS = 5
+NOT_SHOWN_PLACE = ("in select_screen: no display: the window manager did not show the window "
+                   f"within {MAP_WAIT_SECONDS} s")
+
+
+@contextlib.contextmanager
+def window_manager_that_never_shows(work_dir, kind):
+    """An X session whose window manager takes every request to map a
+    window and never does: a client holding the root window's
+    SubstructureRedirect that ignores them, or openbox stopped."""
+    session = XSession(work_dir, window_manager=kind == "stopped_openbox")
+    connection = None
+    try:
+        if kind == "stopped_openbox":
+            session.manager.send_signal(signal.SIGSTOP)
+        else:
+            connection = xdisplay.Display(session.display)
+            connection.screen().root.change_attributes(event_mask=X.SubstructureRedirectMask)
+            connection.sync()
+        yield session
+    finally:
+        if connection is not None:
+            connection.close()
+        session.close()
+
+
+NEVER_SHOWING = [pytest.param(kind, id=kind) for kind in ("ignores_map_requests",
+                                                          "stopped_openbox")]
+
+
+@pytest.mark.parametrize("manager", NEVER_SHOWING)
+def test_a_window_never_shown_counts_as_none(work_dir, start_spindles, manager):
+    # Before, the program waited inside SDL for the map for ever, silently;
+    # not even the end of its input ended it.
+    with window_manager_that_never_shows(work_dir, manager) as x:
+        program = start_spindles(x.env, stdin="pipe")
+        wait_until("the fatal path's message", lambda: FATAL_LINES[1] in program.stderr(),
+                   MAP_WAIT_SECONDS + 10, interval=0.05)
+        took = time.monotonic() - program.started
+        message = program.stderr()
+        assert_fatal_path(message)
+        assert NOT_SHOWN_PLACE in message, f"{NOT_SHOWN_PLACE!r} missing from {message!r}"
+        assert took >= MAP_WAIT_SECONDS - 0.5, f"given up after {took:.1f} s"
+        windows = x.run("xdotool", "search", "--name", f"^{WINDOW_TITLE}$", check_status=False)
+        assert windows.strip() == "", "the window that was not shown is still there"
+        program.close_input()
+        status = program.wait(10)
+        assert status == EXIT_FATAL, f"status {status}, not {EXIT_FATAL}"
+
+
+@pytest.mark.parametrize("manager", NEVER_SHOWING)
+def test_a_window_never_shown_leaves_the_picture_to_the_terminal(work_dir, pane, manager):
+    with window_manager_that_never_shows(work_dir, manager) as x:
+        pane.run_spindles(extra_env=f"DISPLAY={x.display}")
+        pane.wait_for_full_screen()
+        pane.wait_for_braille(timeout=MAP_WAIT_SECONDS + 10)
+        pane.keys("C-c")
+        assert_restored(pane, pane.status(timeout=10), exit_after_signal(signal.SIGINT))
 
 
 # The X server ending during start-up ----------------------------------------------
