@@ -24,7 +24,9 @@ deb=$(realpath "$build/spindles_${version}_amd64.deb")
 [[ -f $deb ]] || { echo "package-test: no $deb (make package)" >&2; exit 1; }
 
 scratch=$(mktemp -d /tmp/spindles-package-test.XXXXXX)
-socket="spindles-package-test-$$"
+# In the scratch folder, so that it goes with it: tmux keeps its socket when
+# the session's command ends, and kill-server then finds no server to end.
+socket="$scratch/tmux.socket"
 installed=no
 export DEBIAN_FRONTEND=noninteractive
 apt_get() {
@@ -32,7 +34,7 @@ apt_get() {
   apt-get -o DPkg::Lock::Timeout=300 -y -qq "$@"
 }
 clean_up() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -S "$socket" kill-server 2>/dev/null || true
   if [[ $installed == yes ]]; then apt_get purge spindles >/dev/null || true; fi
   rm -rf "$scratch"
 }
@@ -69,7 +71,7 @@ printf '\r\x1b' | /usr/bin/spindles --terminal 2> stderr
 echo $? > status.part && mv status.part status
 SCRIPT
 env -u DISPLAY -u WAYLAND_DISPLAY -u TMUX LANG=C.UTF-8 \
-  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 24 -c "$scratch" "bash run.sh"
+  tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 24 -c "$scratch" "bash run.sh"
 for _ in $(seq 300); do
   [[ -f $scratch/status ]] && break
   sleep 0.1

@@ -77,10 +77,16 @@ class Tab:
 
 
 class Chromium:
-    """Headless chromium on a private profile and a free port of its own."""
+    """Headless chromium on a private profile and a free port of its own,
+    with a temporary folder of its own: chromium leaves folders of its own
+    in the temporary folder it is given, and all of it goes on close."""
 
     def __init__(self, width=1280, height=960, extra_args=()):
-        self.profile = tempfile.mkdtemp(prefix="spindles-chromium-")
+        self.scratch = tempfile.mkdtemp(prefix="spindles-chromium-")
+        self.profile = os.path.join(self.scratch, "profile")
+        temporary = os.path.join(self.scratch, "tmp")
+        os.mkdir(self.profile)
+        os.mkdir(temporary)
         args = [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu",
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
                 "--disable-background-networking", "--disable-component-update",
@@ -88,6 +94,7 @@ class Chromium:
                 f"--window-size={width},{height}", *extra_args, "about:blank"]
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        env=dict(os.environ, TMPDIR=temporary),
                                         start_new_session=True)
         try:
             self.port = self._wait_for_port()
@@ -134,4 +141,4 @@ class Chromium:
                 except ProcessLookupError:
                     pass
                 self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        shutil.rmtree(self.scratch, ignore_errors=True)

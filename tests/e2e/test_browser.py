@@ -3,11 +3,13 @@ test's own: its canvas held against the page the same input gives in memory,
 its pacing by the browser's frames, its keys, its end and its layout."""
 
 import os
+import tempfile
 import time
 
 import pytest
 
-from browser_session import WEB_BUILD, chromium, page, web_server  # noqa: F401 (fixtures)
+import devtools
+from browser_session import WEB_BUILD, Page, chromium, page, web_server  # noqa: F401 (fixtures)
 from harness import DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, wait_until
 
 ENDED = "Spindles has ended"
@@ -252,3 +254,25 @@ def test_alt_enter_or_a_double_click_toggles_fullscreen(page, how):
     toggle()
     wait_until("the tab again", lambda: not fullscreen(), timeout=5)
     assert page.console_errors() == []
+
+
+def test_the_browser_leaves_nothing_behind(monkeypatch, work_dir, web_server):
+    # At every start chromium leaves a folder of its own in the temporary
+    # folder (org.chromium.Chromium.*): given a temporary folder of its own,
+    # the folder goes with it.
+    temporary = os.path.join(work_dir, "tmp")
+    os.mkdir(temporary)
+    monkeypatch.setenv("TMPDIR", temporary)
+    monkeypatch.setattr(tempfile, "tempdir", temporary)
+    browser = devtools.Chromium()
+    try:
+        tab = browser.tab()
+        try:
+            shown = Page(tab, web_server)
+            shown.open()
+            shown.wait_for_page_changes(MODE_SWITCH + 1)
+        finally:
+            tab.close()
+    finally:
+        browser.close()
+    assert os.listdir(temporary) == [], f"left in the temporary folder: {os.listdir(temporary)}"
