@@ -14,4 +14,8 @@ WindowSize opening_size(WindowSize usable, WindowSize preferred) {
     return {std::max(1, height * ACROSS / DOWN), height};
 }
 
+WindowSize room_inside_frame(WindowSize usable, FrameExtents frame) {
+    return {usable.width - frame.left - frame.right, usable.height - frame.top - frame.bottom};
+}
+
 }  // namespace window

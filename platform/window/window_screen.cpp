@@ -11,6 +11,7 @@
 #include "platform/core/program_ended.h"
 #include "platform/window/descriptor_headroom.h"
 #include "platform/window/display_loss.h"
+#include "platform/window/frame_extents.h"
 #include "platform/window/key_mapping.h"
 #include "platform/window/map_wait.h"
 #include "platform/window/open_window.h"
@@ -137,7 +138,8 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
     // Made hidden, and shown below within a bounded wait.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const WindowSize size = opening_size(usable_area(), {INITIAL_WIDTH, INITIAL_HEIGHT});
+    const WindowSize usable = usable_area();
+    const WindowSize size = opening_size(usable, {INITIAL_WIDTH, INITIAL_HEIGHT});
     SDL_Window* sdl_window = SDL_CreateWindow(
         "Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (sdl_window != nullptr) keep_running_after_display_loss(sdl_window);
@@ -159,6 +161,11 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
     if (!shown) {
         return give_up("the window manager did not show the window within " +
                        std::to_string(MAP_WAIT_BOUND.count()) + " s");
+    }
+    // Shown, the window has the window manager's frame, which must fit too.
+    if (const auto frame = frame_extents(sdl_window)) {
+        const WindowSize framed = opening_size(room_inside_frame(usable, *frame), size);
+        if (!(framed == size)) SDL_SetWindowSize(sdl_window, framed.width, framed.height);
     }
     SDL_Renderer* renderer = create_renderer(sdl_window);
     check_display_while_opening();

@@ -2,6 +2,7 @@
 its screenshots held against the page the same input gives in memory."""
 
 import os
+import re
 import time
 
 import pytest
@@ -141,22 +142,47 @@ def test_window_appears_and_closes(x_session, start_spindles):
     assert status == EXIT_OK, f"closing the window ended with status {status}"
 
 
-@pytest.mark.parametrize("screen, opening", [
-    pytest.param((1280, 1024), OPENING_SIZE, id="room_to_spare"),
+def frame_extents(x, window):
+    """(left, right, top, bottom) of the window manager's frame; none
+    without one."""
+    out = x.run("xprop", "-id", window, "_NET_FRAME_EXTENTS", check_status=False)
+    match = re.search(r"= (\d+), (\d+), (\d+), (\d+)", out)
+    return tuple(int(side) for side in match.groups()) if match else (0, 0, 0, 0)
+
+
+@pytest.mark.parametrize("screen, manager, opening", [
+    pytest.param((1280, 1024), False, OPENING_SIZE, id="room_to_spare"),
     # A netbook's screen, and one as small as the page: the largest 4:3
     # window that fits, where before it opened at 960 x 720, partly off it.
-    pytest.param((1024, 600), (800, 600), id="netbook"),
-    pytest.param((320, 200), (266, 200), id="the_page_size"),
+    pytest.param((1024, 600), False, (800, 600), id="netbook"),
+    pytest.param((320, 200), False, (266, 200), id="the_page_size"),
+    # With a window manager its frame must fit too: as large as that leaves.
+    pytest.param((1024, 600), True, None, id="netbook_with_a_window_manager"),
 ])
-def test_window_opens_within_the_screen(work_dir, start_spindles, screen, opening):
-    session = XSession(work_dir, screen_size=screen)
+def test_window_opens_within_the_screen(work_dir, start_spindles, screen, manager, opening):
+    session = XSession(work_dir, window_manager=manager, screen_size=screen)
     try:
         program = start_spindles(session.env, stdin="pty")
         window = session.find_window(WINDOW_TITLE)
-        x, y, width, height = session.geometry(window)
-        assert (width, height) == opening, f"opening size {width}x{height}"
-        assert x >= 0 and y >= 0 and x + width <= screen[0] and y + height <= screen[1], \
-            f"the window at {x},{y} is not all on the {screen[0]}x{screen[1]} screen"
+        screen_width, screen_height = screen
+
+        def within_the_screen():
+            x, y, width, height = session.geometry(window)
+            left, right, top, bottom = frame_extents(session, window)
+            on_screen = (x - left >= 0 and y - top >= 0 and x + width + right <= screen_width
+                         and y + height + bottom <= screen_height)
+            if opening is not None:
+                return on_screen and (width, height) == opening
+            # 4:3, and as large as the screen leaves beside the frame.
+            largest = (height == screen_height - top - bottom
+                       or width == screen_width - left - right)
+            return on_screen and abs(3 * width - 4 * height) <= 4 and largest
+        try:
+            wait_until("the window within the screen", within_the_screen, 5, interval=0.05)
+        except TimedOut:
+            raise AssertionError(f"{session.describe(window)}, frame "
+                                 f"{frame_extents(session, window)}, on a "
+                                 f"{screen_width}x{screen_height} screen") from None
         wait_until("dots of the drawing",
                    lambda: light_blue_pixels(session.window_picture(window)) >= 20, 30,
                    interval=0.2)

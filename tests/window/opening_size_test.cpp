@@ -40,5 +40,17 @@ INSTANTIATE_TEST_SUITE_P(Screens, OpeningSize,
                                          Screen{"unknown", {0, 0}, {960, 720}}),
                          CaseName{});
 
+// Under a window manager the frame around the window (openbox's: a title
+// bar of 20 pixels, borders of 1 and 5) must fit as well.
+TEST(OpeningSizeInsideAFrame, LeavesRoomForTheFrame) {
+    const FrameExtents openbox{1, 1, 20, 5};
+    EXPECT_EQ(opening_size(room_inside_frame({1024, 600}, openbox), PREFERRED),
+              (WindowSize{766, 575}));
+    EXPECT_EQ(opening_size(room_inside_frame({1920, 1050}, openbox), PREFERRED), PREFERRED);
+    // 960 x 720 fits a 1280 x 720 screen, its frame does not.
+    EXPECT_EQ(opening_size(room_inside_frame({1280, 720}, openbox), PREFERRED),
+              (WindowSize{926, 695}));
+}
+
 }  // namespace
 }  // namespace window
