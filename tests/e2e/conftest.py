@@ -563,6 +563,16 @@ class Pane:
             program = f"{program} < <(bash -c {shlex.quote(feeder)})"
         self.run_noting(program, first="trap true INT TERM HUP")
 
+    def start_shell(self):
+        """An interactive bash in the pane, with job control as a user has it:
+        a job that stops gives the terminal back to it, and it puts its own
+        line settings back. The line settings are noted in `before`."""
+        self.start("bash --norc --noprofile -i")
+        wait_until("the prompt",
+                   lambda: any(line.rstrip().endswith(("$", "#")) for line in self.lines()))
+        self.keys("stty -g > before", "Enter")
+        wait_until("the line settings before the run", lambda: self.read("before"))
+
     def run_noting(self, command, first=""):
         """Runs `command` in the pane from a script that notes the line
         settings in `before`, the command's status in `status` and the line

@@ -213,11 +213,7 @@ def test_resize_redraws(pane):
 
 
 def test_suspend_and_resume(pane):
-    pane.start("bash --norc --noprofile -i")
-    wait_until("the prompt",
-               lambda: any(line.rstrip().endswith(("$", "#")) for line in pane.lines()))
-    pane.keys("stty -g > before", "Enter")
-    wait_until("the line settings", lambda: pane.read("before"))
+    pane.start_shell()
     # Both ends of the pipeline note their pid, to be ended one by one: a
     # Ctrl+C would end the input too, and its end could win over the signal.
     feeder = (f"{{ echo $BASHPID > feeder; head -c {DRAWING_BYTES} /dev/zero | "

@@ -155,16 +155,8 @@ def test_key_ends_the_fatal_wait_with_the_line_restored(pane):
 
 # Stopped from outside and continued -----------------------------------------------
 
-# An interactive shell with job control, as a user has: when a job stops, it
-# puts its own line settings back, and `fg` leaves them so.
-
-def start_shell(pane):
-    pane.start("bash --norc --noprofile -i")
-    wait_until("the prompt",
-               lambda: any(line.rstrip().endswith(("$", "#")) for line in pane.lines()))
-    pane.keys("stty -g > before", "Enter")
-    wait_until("the line settings before the run", lambda: pane.read("before"))
-
+# In an interactive shell with job control, as a user has: when a job stops,
+# it puts its own line settings back, and `fg` leaves them so.
 
 def start_job(pane, extra_env=""):
     """The program as the shell's foreground job, its pid noted in `pid`."""
@@ -202,7 +194,7 @@ def test_continued_after_a_stop_takes_keys_again(pane, moment, stop):
     # Before, a SIGSTOP left the shell's settings in force after `fg`: keys
     # echoed over the picture, Enter came as a line feed and Esc waited in
     # the line buffer, so no key ended the program.
-    start_shell(pane)
+    pane.start_shell()
     start_job(pane)
     pane.wait_for_full_screen()
     pane.wait_for_braille()
@@ -226,7 +218,7 @@ def test_continued_after_a_stop_takes_keys_again(pane, moment, stop):
 
 @pytest.mark.parametrize("stop", ["sigstop", "ctrl_z"])
 def test_continued_at_the_fatal_wait_takes_a_raw_key(pane, stop):
-    start_shell(pane)
+    pane.start_shell()
     start_job(pane, extra_env="TERM=dumb")
     wait_for_the_fatal_wait(pane)
     raw = pane_line_settings(pane)
