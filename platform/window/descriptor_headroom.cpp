@@ -22,4 +22,9 @@ int free_descriptors() {
     return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, INT_MAX)) - open;
 }
 
+std::string with_open_files_cause(std::string failure) {
+    if (free_descriptors() < DESCRIPTORS_A_WINDOW_NEEDS) failure += ": too many open files";
+    return failure;
+}
+
 }  // namespace window

@@ -11,14 +11,12 @@
 #include "platform/core/program_ended.h"
 #include "platform/window/descriptor_headroom.h"
 #include "platform/window/display_loss.h"
-#include "platform/window/frame_extents.h"
 #include "platform/window/key_mapping.h"
-#include "platform/window/map_wait.h"
 #include "platform/window/open_window.h"
 #include "platform/window/opening_size.h"
 #include "platform/window/session_bus.h"
-#include "platform/window/title_check.h"
 #include "platform/window/vsync_check.h"
+#include "platform/window/window_showing.h"
 #include "platform/window/window_size_limit.h"
 
 namespace window {
@@ -78,13 +76,6 @@ void set_icon(SDL_Window* window, const WindowIcon& icon) {
     SDL_FreeSurface(surface);
 }
 
-// What a failure to open comes with when the process is at its limit of
-// open files, for which SDL has no message of its own.
-std::string with_cause(std::string failure) {
-    if (free_descriptors() < DESCRIPTORS_A_WINDOW_NEEDS) failure += ": too many open files";
-    return failure;
-}
-
 bool display_named() {
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
@@ -125,7 +116,7 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
     watch_for_display_loss();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         check_display_while_opening();
-        if (display_named()) failure = with_cause("the display could not be opened");
+        if (display_named()) failure = with_open_files_cause("the display could not be opened");
         return nullptr;
     }
     if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) {
@@ -150,23 +141,13 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     };
-    if (sdl_window == nullptr) return give_up(with_cause("the window could not be created"));
-    // A window nobody can tell by its name is no window to show.
-    const bool titled = window_has_title(sdl_window);
-    check_display_while_opening();
-    if (!titled) return give_up(with_cause("the window could not be given its title"));
+    if (sdl_window == nullptr) {
+        return give_up(with_open_files_cause("the window could not be created"));
+    }
     set_icon(sdl_window, options.icon);
-    const bool shown = show_window_within(sdl_window, MAP_WAIT_BOUND);
+    std::string not_shown = show_new_window(sdl_window, usable);
     check_display_while_opening();
-    if (!shown) {
-        return give_up("the window manager did not show the window within " +
-                       std::to_string(MAP_WAIT_BOUND.count()) + " s");
-    }
-    // Shown, the window has the window manager's frame, which must fit too.
-    if (const auto frame = frame_extents(sdl_window)) {
-        const WindowSize framed = opening_size(room_inside_frame(usable, *frame), size);
-        if (!(framed == size)) SDL_SetWindowSize(sdl_window, framed.width, framed.height);
-    }
+    if (!not_shown.empty()) return give_up(std::move(not_shown));
     SDL_Renderer* renderer = create_renderer(sdl_window);
     check_display_while_opening();
     std::unique_ptr<PictureRenderer> picture;

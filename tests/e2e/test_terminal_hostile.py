@@ -133,7 +133,7 @@ def test_signal_during_the_fatal_wait_restores_the_line(pane, setup, name, key):
 def test_signal_during_the_fatal_wait_after_a_lost_display(pane, x_session, name, key):
     # The window's display dies under it; the fatal wait takes its raw key
     # from the terminal the program was started from.
-    pane.run_spindles(extra_env=f"DISPLAY={x_session.display}")
+    pane.run_spindles(extra_env=f"DISPLAY={x_session.display}", report_ending=True)
     x_session.find_window(WINDOW_TITLE)
     time.sleep(0.5)
     x_session.kill_server()
@@ -143,6 +143,7 @@ def test_signal_during_the_fatal_wait_after_a_lost_display(pane, x_session, name
     else:
         os.kill(pane.pid(), number_of(name))
     assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+    assert pane.read("ending") == f"signal {number_of(name)}"
 
 
 def test_key_ends_the_fatal_wait_with_the_line_restored(pane):
