@@ -24,30 +24,12 @@ import time
 from Xlib import X
 from Xlib import display as xdisplay
 
+from xvfb_server import start_xvfb
+
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # The dots' light blue as a 24-bit TrueColor server stores it: blue, green, red.
 LIGHT_BLUE_PIXEL = bytes((255, 85, 85))
 TIME_LIMIT = 900
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-         "-nolisten", "tcp", "-noreset"],
-        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL, start_new_session=True)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 1)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip():
-        sys.exit("Xvfb did not start")
-    return server, ":" + number.decode().strip()
 
 
 def lit(connection):
