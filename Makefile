@@ -1,13 +1,26 @@
-# The two commands a new user types: `make run` and `make test`. Both install
-# what is missing first.
+# The two commands a new user types: `make run` and `make test`. Each installs
+# what it is missing first: `make run` only what building and running the
+# program needs, `make test` everything (see tools/install-deps.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# The project's own builds treat warnings as errors; the first `make run`,
+# like a packager's build, does not.
+CHECKS = -DSPINDLES_WERROR=ON
 
-.PHONY: run test bench deps build sanitize clang fuzz format format-check clean \
-        install package package-test web serve
+.PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
+        fuzz format format-check clean install package package-test web serve release
 
-run: build
+run: program
 	./$(BUILD)/spindles
+
+# The program alone, in the same folder as `make build`: configured once
+# (without the tests, unless `make build` got there first), then only
+# brought up to date.
+program: deps-run $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target spindles
+
+$(BUILD)/CMakeCache.txt: | deps-run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 
 test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -15,32 +28,57 @@ test: build web
 bench: build
 	./$(BUILD)/bench/spindles_bench
 
+deps-run:
+	@./tools/install-deps.sh run
+deps-web:
+	@./tools/install-deps.sh web
+deps-package:
+	@./tools/install-deps.sh package
 deps:
-	@./tools/install-deps.sh
+	@./tools/install-deps.sh test
 
+# Everything: the program, the tests and the benchmarks.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CHECKS) \
+	  -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program, its desktop entry, icons, manual page and documents under
 # PREFIX, below DESTDIR when that is set.
 PREFIX ?= /usr/local
-install: build
+install: program
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package, $(BUILD)/spindles_<version>_amd64.deb.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, $(PACKAGE_BUILD)/spindles_<version>_amd64.deb: the
+# program alone, built as Debian builds its packages, with dpkg-buildflags'
+# flags and all its hardening (fortify, stack protector, relro, bindnow) in
+# place of a build type's own.
+PACKAGE_BUILD ?= $(BUILD)-package
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps-package
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF $(CHECKS) \
+	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 # The package checked by lintian, installed with apt-get, run, and removed
 # (as root; otherwise it says so and passes).
-package-test: package
-	./packaging/package_test.sh $(BUILD)
+package-test: deps package
+	./packaging/package_test.sh $(PACKAGE_BUILD)
+
+# The build a packager makes: plain cmake, Release, none of the project's
+# own options, so warnings stay warnings; then its unit tests, since the
+# numbers must come out the same at every optimisation.
+release: deps
+	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD)-release -j $(JOBS)
+	cd $(BUILD)-release && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # The page for a browser tab: $(WEB_BUILD)/index.html with its .js and .wasm.
 WEB_BUILD ?= build-web
-web: deps
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+web: deps-web
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CHECKS) >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the page on this machine only.
@@ -51,13 +89,13 @@ serve: web
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DSPINDLES_SANITIZE=ON >/dev/null
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DSPINDLES_SANITIZE=ON $(CHECKS) >/dev/null
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # The whole build and the unit tests with clang, warnings as errors.
 clang: deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKS) >/dev/null
 	cmake --build $(BUILD)-clang -j $(JOBS)
 	cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS) -LE e2e
 
@@ -65,7 +103,7 @@ clang: deps
 # run ends, for FUZZ_SECONDS (60 unless told).
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_FUZZ=ON >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_FUZZ=ON $(CHECKS) >/dev/null
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target spindles_run_fuzzer
 	./$(BUILD)-fuzz/tests/spindles_run_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
 
@@ -77,4 +115,5 @@ format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz $(BUILD)-release \
+	  $(PACKAGE_BUILD) $(WEB_BUILD)

@@ -9,8 +9,8 @@
 
 namespace {
 
-// getopt_long's codes for the options: beyond every character, so that a
-// short option (there are none) can never be taken for one.
+// getopt_long's codes for the long options: beyond every character, so
+// that a short option can never be taken for one.
 enum OptionCode : int {
     HELP = 256,
     VERSION,
@@ -19,6 +19,10 @@ enum OptionCode : int {
     FULLSCREEN,
     WINDOW_KEYS,
 };
+
+// The one short option: -h, what many users type first.
+constexpr char SHORT_OPTIONS[] = "h";
+constexpr int SHORT_HELP = 'h';
 
 constexpr std::array<option, 7> OPTIONS = {{
     {"help", no_argument, nullptr, HELP},
@@ -90,10 +94,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     bool fullscreen = false;
     bool window_keys = false;
     for (;;) {
-        const int code = getopt_long(argc, argv.data(), "", OPTIONS.data(), nullptr);
+        const int code = getopt_long(argc, argv.data(), SHORT_OPTIONS, OPTIONS.data(), nullptr);
         if (code == -1) break;
         switch (code) {
             case HELP:
+            case SHORT_HELP:
                 help = true;
                 break;
             case VERSION:
@@ -150,7 +155,7 @@ std::string usage_text() {
            "  --window-keys  with --window: keys typed in the window count even when\n"
            "                 standard input is not a terminal (as from a desktop\n"
            "                 launcher); standard input is then not read\n"
-           "  --help         show this help and exit\n"
+           "  -h, --help     show this help and exit\n"
            "  --version      show the version and exit\n"
            "\n"
            "Keys: Left arrow slower, Right arrow faster, Enter or Esc ends (Enter while\n"
@@ -161,6 +166,11 @@ std::string usage_text() {
            "Exit status: 0 when ended by a key, the window or the end of the input;\n"
            "1 when the picture has nowhere to go or the display fails; 2 for a bad\n"
            "command line; 128 + N after signal N.\n";
+}
+
+std::string refusal_text(const std::string& error) {
+    return std::string(PROGRAM_NAME) + ": " + error + "\nTry '" + PROGRAM_NAME +
+           " --help' for more information.\n";
 }
 
 std::string version_text() {

@@ -16,9 +16,9 @@ enum class ScreenChoice {
 struct CommandLine {
     enum class Action {
         run,      // play the animation
-        help,     // --help: the usage on standard output, status 0
+        help,     // --help or -h: the usage on standard output, status 0
         version,  // --version: name and version on standard output, status 0
-        refuse,   // a bad command line: `error` and the usage on standard error, status 2
+        refuse,   // a bad command line: refusal_text(error) on standard error, status 2
     };
     Action action = Action::run;
     ScreenChoice screen = ScreenChoice::window_else_terminal;
@@ -34,8 +34,11 @@ struct CommandLine {
 // The arguments after the program's name, parsed with getopt_long.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
-// What --help prints, and what follows a refusal.
+// What --help prints.
 std::string usage_text();
+// What a refused command line prints: the program's name and `error` on one
+// line, then where to read more, as command-line programs do.
+std::string refusal_text(const std::string& error);
 // What --version prints.
 std::string version_text();
 

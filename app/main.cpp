@@ -43,9 +43,7 @@ int main(int argc, char** argv) {
         case CommandLine::Action::version:
             return print(stdout, version_text(), 0);
         case CommandLine::Action::refuse:
-            print(stderr,
-                  std::string(PROGRAM_NAME) + ": " + command_line.error + "\n" + usage_text(),
-                  BAD_COMMAND_LINE_STATUS);
+            print(stderr, refusal_text(command_line.error), BAD_COMMAND_LINE_STATUS);
             return BAD_COMMAND_LINE_STATUS;
         case CommandLine::Action::run:
             break;

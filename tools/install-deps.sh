@@ -1,21 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, when
-# any is missing. As root it installs them; otherwise it names them and stops.
+# Installs the Debian packages that one or more purposes need, when any is
+# missing. As root it installs them; otherwise it names them and stops.
+#
+#   tools/install-deps.sh PURPOSE...
+#
+#   run      build and run the program (make run, make build)
+#   web      build the page for a browser tab (make web)
+#   package  build the Debian package (make package)
+#   test     all of the above, and what the tests, benchmarks and checks use
+#            (make test, CI)
+#
+# A package goes into the one list of the purpose that needs it.
 set -euo pipefail
 
-packages=(
-  cmake make g++ pkg-config clang clang-format libclang-rt-dev
+run_packages=(
+  cmake make g++ pkg-config
+  libsdl2-dev libx11-dev libncurses-dev zlib1g-dev
+)
+web_packages=(
+  cmake make emscripten node-acorn
+)
+package_packages=(
+  dpkg-dev file
+)
+test_packages=(
+  clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libncurses-dev
   xvfb xdotool imagemagick x11-utils openbox tmux
   python3 python3-pytest python3-xlib
-  zlib1g-dev desktop-file-utils dpkg-dev file lintian
-  emscripten node-acorn
+  desktop-file-utils lintian
   chromium python3-websocket fonts-dejavu-core
 )
 
+usage() {
+  echo "usage: $0 run|web|package|test..." >&2
+  exit 2
+}
+[[ $# -gt 0 ]] || usage
+
+wanted=()
+for purpose in "$@"; do
+  case $purpose in
+    run) wanted+=("${run_packages[@]}") ;;
+    web) wanted+=("${web_packages[@]}") ;;
+    package) wanted+=("${run_packages[@]}" "${package_packages[@]}") ;;
+    test) wanted+=("${run_packages[@]}" "${web_packages[@]}" "${package_packages[@]}"
+                   "${test_packages[@]}") ;;
+    *) usage ;;
+  esac
+done
+
 missing=()
-for package in "${packages[@]}"; do
+for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
@@ -29,4 +65,4 @@ fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"

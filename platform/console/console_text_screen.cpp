@@ -19,11 +19,6 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
-void ConsoleTextScreen::clear() {
-    if (isatty(STDOUT_FILENO) != 1) return;
-    write_all(STDOUT_FILENO, "\033[H\033[2J");
-}
-
 void ConsoleTextScreen::write_message(std::string_view text) {
     write_all(STDERR_FILENO, text);
 }

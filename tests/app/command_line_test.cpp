@@ -66,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CommandLineCase{.name = "none_runs_as_ever", .arguments = {}, .action = Action::run},
         CommandLineCase{.name = "help", .arguments = {"--help"}, .action = Action::help},
+        CommandLineCase{.name = "short_help", .arguments = {"-h"}, .action = Action::help},
+        CommandLineCase{.name = "short_help_among_options",
+                        .arguments = {"--window", "-h"},
+                        .action = Action::help,
+                        .screen = WINDOW_ONLY},
         CommandLineCase{.name = "version", .arguments = {"--version"}, .action = Action::version},
         CommandLineCase{.name = "help_before_version",
                         .arguments = {"--version", "--help"},
@@ -117,10 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       .arguments = {"-x"},
                                       .action = Action::refuse,
                                       .error = "unknown option '-x'"},
-                      CommandLineCase{.name = "no_short_help",
-                                      .arguments = {"-h"},
+                      CommandLineCase{.name = "short_help_is_lower_case",
+                                      .arguments = {"-H"},
                                       .action = Action::refuse,
-                                      .error = "unknown option '-h'"},
+                                      .error = "unknown option '-H'"},
+                      CommandLineCase{.name = "letter_after_short_help",
+                                      .arguments = {"-hx"},
+                                      .action = Action::refuse,
+                                      .error = "unknown option '-x'"},
                       CommandLineCase{.name = "value_given_to_an_option",
                                       .arguments = {"--fullscreen=yes"},
                                       .action = Action::refuse,
@@ -167,9 +176,10 @@ TEST(CommandLineTexts, VersionIsTheNameAndTheProjectsVersion) {
 TEST(CommandLineTexts, UsageNamesEveryOption) {
     const std::string usage = usage_text();
     EXPECT_EQ(usage.rfind("Usage: spindles ", 0), 0U) << usage;
+    // Each at the start of its own line.
     for (const char* option :
-         {"--window", "--terminal", "--fullscreen", "--window-keys", "--help", "--version"}) {
-        EXPECT_NE(usage.find(std::string("  ") + option + " "), std::string::npos) << option;
+         {"--window", "--terminal", "--fullscreen", "--window-keys", "-h, --help", "--version"}) {
+        EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }
 

@@ -608,6 +608,15 @@ exec sleep 300
             return first if first and braille_cells(self.lines()) == first else None
         return wait_until("a still picture", still)
 
+    def press_until_ended(self, key, timeout=20.0):
+        """Some keys act only when a particular poll of a frame takes them, so
+        the key is pressed again until the program has ended."""
+        deadline = time.monotonic() + timeout
+        while self.read("status") is None:
+            assert time.monotonic() <= deadline, f"{key} did not end the program"
+            self.keys(key)
+            time.sleep(0.15)
+
     def wait_for_full_screen(self):
         wait_until("the full screen", lambda: self.flag("alternate_on") == "1" and
                    self.flag("cursor_flag") == "0")

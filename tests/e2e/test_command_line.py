@@ -92,38 +92,46 @@ def start_run(spindles, work_dir):
 
 # Describing the program and refusing a command line ---------------------------
 
-@pytest.mark.parametrize("args, status, stdout_start, stderr_first_line", [
-    pytest.param(["--help"], EXIT_OK, USAGE_START, None, id="help"),
-    pytest.param(["--version"], EXIT_OK, "spindles ", None, id="version"),
-    pytest.param(["--bogus"], EXIT_BAD_COMMAND_LINE, None, "spindles: unknown option '--bogus'",
-                 id="unknown_option"),
-    pytest.param(["-h"], EXIT_BAD_COMMAND_LINE, None, "spindles: unknown option '-h'",
-                 id="short_option"),
-    pytest.param(["--window=yes"], EXIT_BAD_COMMAND_LINE, None,
-                 "spindles: option '--window' takes no value", id="option_with_a_value"),
-    pytest.param(["fast"], EXIT_BAD_COMMAND_LINE, None, "spindles: unexpected argument 'fast'",
-                 id="argument"),
-    pytest.param(["--window", "--terminal"], EXIT_BAD_COMMAND_LINE, None,
-                 "spindles: --window and --terminal exclude each other", id="window_and_terminal"),
+TRY_HELP = "Try 'spindles --help' for more information."
+
+
+@pytest.mark.parametrize("args", [
+    pytest.param(["--help"], id="help"),
+    pytest.param(["-h"], id="short_help"),
 ])
-def test_describes_or_refuses(start_run, args, status, stdout_start, stderr_first_line):
+def test_help(start_run, args):
     run = start_run(args, without_display(os.environ))
-    assert run.wait(20) == status
-    stdout, stderr = run.stdout(), run.stderr()
-    if stdout_start is None:
-        # A refusal: one line saying why, then the usage, all on standard error.
-        assert stdout == ""
-        first, _, rest = stderr.partition("\n")
-        assert first == stderr_first_line
-        assert rest.startswith(USAGE_START), f"no usage after the error: {rest!r}"
-    else:
-        assert stderr == ""
-        assert stdout.startswith(stdout_start), f"stdout {stdout!r}"
-    if args == ["--version"]:
-        assert stdout == f"spindles {project_version()}\n"
-    if args == ["--help"]:
-        for option in ("--window", "--terminal", "--fullscreen", "--help", "--version"):
-            assert option in stdout, f"{option} missing from the usage"
+    assert run.wait(20) == EXIT_OK
+    stdout = run.stdout()
+    assert run.stderr() == ""
+    assert stdout.startswith(USAGE_START), f"stdout {stdout!r}"
+    for option in ("--window", "--terminal", "--fullscreen", "-h, --help", "--version"):
+        assert option in stdout, f"{option} missing from the usage"
+
+
+def test_version(start_run):
+    run = start_run(["--version"], without_display(os.environ))
+    assert run.wait(20) == EXIT_OK
+    assert run.stderr() == ""
+    assert run.stdout() == f"spindles {project_version()}\n"
+
+
+@pytest.mark.parametrize("args, fault", [
+    pytest.param(["--bogus"], "unknown option '--bogus'", id="unknown_option"),
+    pytest.param(["-x"], "unknown option '-x'", id="short_option"),
+    pytest.param(["--window=yes"], "option '--window' takes no value", id="option_with_a_value"),
+    pytest.param(["fast"], "unexpected argument 'fast'", id="argument"),
+    pytest.param(["--window", "--terminal"], "--window and --terminal exclude each other",
+                 id="window_and_terminal"),
+    pytest.param(["--help", "--bogus"], "unknown option '--bogus'", id="help_and_a_bad_option"),
+])
+def test_refuses_in_two_lines(start_run, args, fault):
+    """The line naming the fault, the line saying where to read more, on
+    standard error; nothing else, and status 2."""
+    run = start_run(args, without_display(os.environ))
+    assert run.wait(20) == EXIT_BAD_COMMAND_LINE
+    assert run.stdout() == ""
+    assert run.stderr() == f"spindles: {fault}\n{TRY_HELP}\n"
 
 
 def start_in_pane(pane, command):
@@ -191,11 +199,7 @@ def test_terminal_with_a_display_there(x_session, pane):
                             check_status=False)
     assert windows.strip() == "", "a window opened"
     pane.keys("Enter")
-    deadline = time.monotonic() + 20
-    while pane.read("status") is None:
-        assert time.monotonic() <= deadline, "Esc did not end the program"
-        pane.keys("Escape")
-        time.sleep(0.15)
+    pane.press_until_ended("Escape")
     assert pane.status() == EXIT_OK
     wait_until("the line settings after the run", lambda: pane.read("after"))
     assert pane.read("before") == pane.read("after")

@@ -1,11 +1,22 @@
 """Long playback in the window (Xvfb) and in the terminal (tmux): after the
 first stretch, the program's resident memory stays within 1 MiB of where it
-was, it opens no more file descriptors, it holds no more X resources, and
-its work per frame stays steady.
+was, it opens no more file descriptors, it holds no more X resources, it
+keeps polling, and its work per frame does not grow.
+
+The work per frame late in the soak is held against that of a fresh program
+started beside it and measured over the same span, not against the soaking
+program's own earlier figure: CPU time per frame is no property of the
+program alone. The same frames cost from half to one and a half times as
+much with what else the machine runs (other work keeping the cores busy
+made them cheaper, its end dearer again), and on a loaded machine that
+changes between any two stretches. Two programs side by side see the same
+machine; a cost that grows frame by frame shows as the older one's work per
+frame beyond the fresh one's.
 
 SPINDLES_SOAK_SECONDS sets how long each soak runs (90 s unless told); the
 first minute, or the first third of a shorter soak, is the warm-up that the
-later figures are held against. The figures are printed, minute by minute:
+later figures are held against, and the last third is the span the fresh
+program is measured beside it. The figures are printed, minute by minute:
 
     SPINDLES_SOAK_SECONDS=600 python3 -m pytest -s tests/e2e/test_soak.py
 """
@@ -23,13 +34,22 @@ from harness import DRAWING_BYTES, FILLER, WINDOW_TITLE
 SOAK_SECONDS = int(os.environ.get("SPINDLES_SOAK_SECONDS", "90"))
 WARM_UP_SECONDS = min(60, SOAK_SECONDS // 3)
 SAMPLE_SECONDS = 5
+# The span at the end over which the soaking program and the fresh one are
+# held against each other, and how long the fresh one runs before it.
+COMPARED_SECONDS = SOAK_SECONDS // 3
+FRESH_WARM_UP_SECONDS = 15
+FRESH_START_SECONDS = SOAK_SECONDS - COMPARED_SECONDS - FRESH_WARM_UP_SECONDS
 
 # How far resident memory may move after the warm-up.
 RSS_SLACK_KIB = 1024
-# Work per frame (CPU seconds over polls) late in the soak against early on:
-# a cost that grows frame by frame shows as a ratio far beyond this; a busy
-# machine moves it by a few tens of per cent.
-WORK_PER_FRAME_GROWTH = 1.5
+# The soaking program's work per poll over the fresh one's, measured side by
+# side. Under loads that moved one program's figure late in a soak between
+# 0.6 and 1.5 times its figure early on, two programs side by side stayed
+# within 12 % of each other. Over the span the soaking program has shown
+# about three times as many frames as the fresh one, so a cost per poll that
+# grows steadily to twice its first value within 80 s of playback goes
+# beyond this (at the default length).
+WORK_PER_FRAME_GROWTH = 1.4
 
 
 @pytest.fixture
@@ -101,53 +121,83 @@ class XResources:
         self.connection.close()
 
 
+class Watched:
+    """A program under watch: its pid, and whether it still runs."""
+
+    def __init__(self, pid, still_running):
+        self.pid = pid
+        self.still_running = still_running
+
+
 class Sample:
-    def __init__(self, seconds, process, x_resources):
+    def __init__(self, seconds, process, x_resources, fresh):
         self.seconds = seconds
         self.process = process
         self.x_resources = x_resources
+        # The fresh program's figures, once it runs.
+        self.fresh = fresh
 
 
-def soak(pid, still_running, x_resources=None):
-    """Samples the program every SAMPLE_SECONDS until SOAK_SECONDS have gone
-    by; it must keep running and polling all the while."""
+def soak(soaking, start_fresh, x_resources=None):
+    """Samples the soaking program every SAMPLE_SECONDS until SOAK_SECONDS
+    have gone by, and the fresh one that `start_fresh()` starts from
+    FRESH_START_SECONDS on; each must keep running and polling all the
+    while."""
     started = time.monotonic()
     samples = []
+    fresh = None
     while True:
         elapsed = time.monotonic() - started
-        assert still_running(), f"the program ended {elapsed:.0f} s into the soak"
-        samples.append(Sample(elapsed, ProcessFigures(pid),
-                              x_resources.figures() if x_resources else None))
+        if fresh is None and elapsed >= FRESH_START_SECONDS:
+            fresh = start_fresh()
+            elapsed = time.monotonic() - started
+        assert soaking.still_running(), f"the program ended {elapsed:.0f} s into the soak"
+        assert fresh is None or fresh.still_running(), \
+            f"the fresh program ended {elapsed:.0f} s into the soak"
+        samples.append(Sample(elapsed, ProcessFigures(soaking.pid),
+                              x_resources.figures() if x_resources else None,
+                              ProcessFigures(fresh.pid) if fresh else None))
         if len(samples) >= 2:
-            assert samples[-1].process.polls > samples[-2].process.polls, \
+            before, now = samples[-2], samples[-1]
+            assert now.process.polls > before.process.polls, \
                 f"playback stopped polling {elapsed:.0f} s into the soak"
+            assert before.fresh is None or now.fresh.polls > before.fresh.polls, \
+                f"the fresh program stopped polling {elapsed:.0f} s into the soak"
         if elapsed >= SOAK_SECONDS:
             return samples
-        time.sleep(max(0.0, started + len(samples) * SAMPLE_SECONDS - time.monotonic()))
+        time.sleep(max(0.0, started + elapsed + SAMPLE_SECONDS - time.monotonic()))
+
+
+def rates(before, after, span):
+    """CPU % and polls a second between two figures of one program."""
+    return (100 * (after.cpu_seconds - before.cpu_seconds) / span,
+            (after.polls - before.polls) / span)
 
 
 def report(back_end, samples):
     """The figures, a line a minute (or a line a sample in a short soak)."""
     step = max(1, 60 // SAMPLE_SECONDS) if SOAK_SECONDS >= 180 else 1
-    lines = [f"{back_end} soak, {SOAK_SECONDS} s, warm-up {WARM_UP_SECONDS} s:",
-             "    time  RSS KiB  CPU %  polls/s  fds  X resources"]
+    lines = [f"{back_end} soak, {SOAK_SECONDS} s, warm-up {WARM_UP_SECONDS} s, "
+             f"a fresh program from {FRESH_START_SECONDS} s:",
+             "    time  RSS KiB  CPU %  polls/s  fds  fresh: CPU %  polls/s  X resources"]
     shown = samples[::step]
     if shown[-1] is not samples[-1]:
         shown.append(samples[-1])
     for before, after in zip([samples[0]] + shown[:-1], shown):
         span = after.seconds - before.seconds or 1
-        cpu = 100 * (after.process.cpu_seconds - before.process.cpu_seconds) / span
-        polls = (after.process.polls - before.process.polls) / span
+        cpu, polls = rates(before.process, after.process, span)
+        fresh = " " * 21
+        if before.fresh is not None:
+            fresh = "       {:5.1f}  {:7.1f}".format(*rates(before.fresh, after.fresh, span))
         x = "" if after.x_resources is None else \
             " ".join(f"{k}={v}" for k, v in sorted(after.x_resources.items()))
         lines.append(f"  {after.seconds:6.0f}  {after.process.rss_kib:7d}  {cpu:5.1f}  "
-                     f"{polls:7.1f}  {after.process.fds:3d}  {x}")
+                     f"{polls:7.1f}  {after.process.fds:3d}{fresh}  {x}")
     print("\n".join(lines))
 
 
 def work_per_poll(first, last):
-    return (last.process.cpu_seconds - first.process.cpu_seconds) / \
-        max(1, last.process.polls - first.process.polls)
+    return (last.cpu_seconds - first.cpu_seconds) / max(1, last.polls - first.polls)
 
 
 def check_steady(samples):
@@ -172,33 +222,44 @@ def check_steady(samples):
                      if v > warm.x_resources.get(k, 0)}
             assert not grown, f"X resources grew after the warm-up, {s.seconds:.0f} s in: {grown}"
 
-    third = len(later) // 3
-    early = work_per_poll(later[0], later[third])
-    late = work_per_poll(later[-1 - third], later[-1])
-    assert late <= WORK_PER_FRAME_GROWTH * early, \
-        (f"the work per poll grew from {1e6 * early:.0f} to {1e6 * late:.0f} CPU "
-         f"microseconds after the warm-up")
+    compared = [s for s in samples if s.fresh is not None and
+                s.seconds >= SOAK_SECONDS - COMPARED_SECONDS]
+    assert len(compared) >= 3, "the soak is too short to compare with a fresh program"
+    first, last = compared[0], compared[-1]
+    assert first.fresh.polls > DRAWING_BYTES + 1, \
+        "the fresh program was still drawing when the comparison began"
+    soaking = work_per_poll(first.process, last.process)
+    fresh = work_per_poll(first.fresh, last.fresh)
+    assert soaking <= WORK_PER_FRAME_GROWTH * fresh, \
+        (f"the work per poll after {first.seconds:.0f} s is {1e6 * soaking:.0f} CPU "
+         f"microseconds, against {1e6 * fresh:.0f} for a fresh program beside it")
 
 
 # The soaks ----------------------------------------------------------------------
 
 def soak_in_window(request, start_spindles, work_dir):
     x = request.getfixturevalue("x_session")
-    program = start_spindles(x.env, stdin=playback_input(work_dir))
+    playback = playback_input(work_dir)
+    program = start_spindles(x.env, stdin=playback)
     window = x.find_window(WINDOW_TITLE)
     resources = XResources(x.display, window)
     request.addfinalizer(resources.close)
-    samples = soak(program.process.pid, program.running, resources)
+
+    def start_fresh():
+        fresh = start_spindles(x.env, stdin=playback)
+        return Watched(fresh.process.pid, fresh.running)
+    samples = soak(Watched(program.process.pid, program.running), start_fresh, resources)
     assert program.stderr() == "", f"unexpected messages: {program.stderr()!r}"
     return samples
 
 
-def soak_in_terminal(request, work_dir):
-    pane = request.getfixturevalue("pane")
+def play_in_pane(pane, playback):
+    """Starts the program in the pane on the playback input; once its
+    picture shows, gives it to watch."""
     run = f"echo $$ > pid; exec {shlex.quote(pane.spindles)}"
     script = f"""
 trap true INT TERM HUP
-bash -c {shlex.quote(run)} < {shlex.quote(playback_input(work_dir))}
+bash -c {shlex.quote(run)} < {shlex.quote(playback)}
 echo $? > status.part && mv status.part status
 exec sleep 300
 """
@@ -206,7 +267,14 @@ exec sleep 300
         f.write(script)
     pane.start(f"bash {shlex.quote(pane.path('run.sh'))}")
     pane.wait_for_braille()
-    return soak(pane.pid(), lambda: pane.read("status") is None)
+    return Watched(pane.pid(), lambda: pane.read("status") is None)
+
+
+def soak_in_terminal(request, work_dir):
+    open_pane = request.getfixturevalue("open_pane")
+    playback = playback_input(work_dir)
+    soaking = play_in_pane(open_pane(), playback)
+    return soak(soaking, lambda: play_in_pane(open_pane(), playback))
 
 
 @pytest.mark.slow

@@ -41,23 +41,13 @@ def assert_restored(pane, status, expected_status):
         except TimedOut:
             raise AssertionError(
                 f"after the run {flag} is {pane.flag(flag)}, expected {expected}") from None
-    # The program cleared the main screen at start, as the text mode does;
-    # its picture must be gone with the alternate screen.
+    # The picture must be gone with the alternate screen, or cleared away
+    # where the terminal has none.
     try:
         wait_until("the picture to be gone", lambda: not braille_cells(pane.lines()),
                    PANE_CATCHES_UP_SECONDS, interval=0.05)
     except TimedOut:
         raise AssertionError("the picture is still on the pane after the run") from None
-
-
-def press_until_ended(pane, key, timeout=20.0):
-    """Some keys act only when a particular poll of a frame takes them, so
-    press again until the program has ended."""
-    deadline = time.monotonic() + timeout
-    while pane.read("status") is None:
-        assert time.monotonic() <= deadline, f"{key} did not end the program"
-        pane.keys(key)
-        time.sleep(0.15)
 
 
 # Keys and the end of input ------------------------------------------------------
@@ -69,7 +59,7 @@ def test_enter_then_escape(pane):
     time.sleep(0.5)
     assert pane.read("status") is None, "Enter during the drawing ended the program"
     pane.wait_for_braille(timeout=5)
-    press_until_ended(pane, "Escape")
+    pane.press_until_ended("Escape")
     assert_restored(pane, pane.status(), EXIT_OK)
 
 
@@ -79,7 +69,7 @@ def test_enter_then_enter(pane):
     pane.wait_for_full_screen()
     pane.keys("Enter")
     time.sleep(0.3)
-    press_until_ended(pane, "Enter")
+    pane.press_until_ended("Enter")
     assert_restored(pane, pane.status(), EXIT_OK)
 
 

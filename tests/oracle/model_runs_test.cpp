@@ -18,15 +18,19 @@ namespace {
 std::string describe(const RunEnd& end) {
     std::string text =
         std::string(name_of(end.why)) + " at poll " + std::to_string(end.ending_poll);
-    // The first frames are enough to see where two runs part.
+    // The first frames are enough to see where two runs part. Each number is
+    // appended after its own space: GCC 12 at -O3 warns falsely (-Wrestrict)
+    // on a literal added to a temporary string.
     constexpr std::size_t SHOWN = 40;
     text += ", " + std::to_string(end.pages_shown.size()) + " frames showing";
     for (std::size_t i = 0; i < std::min(SHOWN, end.pages_shown.size()); ++i) {
-        text += " " + std::to_string(end.pages_shown[i]);
+        text += ' ';
+        text += std::to_string(end.pages_shown[i]);
     }
     text += ", idle steps";
     for (std::size_t i = 0; i < std::min(SHOWN, end.idle_steps.size()); ++i) {
-        text += " " + std::to_string(end.idle_steps[i]);
+        text += ' ';
+        text += std::to_string(end.idle_steps[i]);
     }
     return text;
 }
