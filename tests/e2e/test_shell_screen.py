@@ -34,15 +34,18 @@ def shows_shell_text(pane, below=()):
     return lines[:len(expected)] == expected and not any(lines[len(expected):])
 
 
-def assert_shell_screen_back(pane, status, expected_status):
+def assert_shell_screen_back(pane, status, expected_status, shell_notice=()):
+    """`shell_notice`: the lines the shell itself writes below after the run
+    (bash's "Terminated" for a child a signal ended)."""
     assert status == expected_status, \
         f"exit status {status}, expected {expected_status}: {pane.read('stderr')!r}"
     wait_until("the line settings after the run", lambda: pane.read("after"))
     assert pane.read("before") == pane.read("after"), "the line settings changed"
     # tmux may show the program's last bytes after its status is written.
     wait_until("the main screen", lambda: pane.flag("alternate_on") == "0", 5, interval=0.05)
-    assert shows_shell_text(pane), f"the shell's screen is not as it was: {pane.lines()}"
-    assert pane.flag("cursor_y") == str(len(SHELL_TEXT)), "the cursor moved"
+    assert shows_shell_text(pane, below=shell_notice), \
+        f"the shell's screen is not as it was: {pane.lines()}"
+    assert pane.flag("cursor_y") == str(len(SHELL_TEXT) + len(shell_notice)), "the cursor moved"
 
 
 def test_window_leaves_the_terminal_untouched(x_session, pane):
@@ -57,11 +60,14 @@ def test_window_leaves_the_terminal_untouched(x_session, pane):
     assert_shell_screen_back(pane, pane.status(), EXIT_OK)
 
 
-@pytest.mark.parametrize("ending, expected_status", [
-    pytest.param("Escape", EXIT_OK, id="escape"),
-    pytest.param(signal.SIGTERM, exit_after_signal(signal.SIGTERM), id="sigterm"),
+# A signal ends the program by itself, so the shell that ran it says so.
+@pytest.mark.parametrize("ending, expected_status, shell_notice", [
+    pytest.param("Escape", EXIT_OK, (), id="escape"),
+    pytest.param(signal.SIGTERM, exit_after_signal(signal.SIGTERM), ("Terminated",),
+                 id="sigterm"),
 ])
-def test_terminal_picture_gives_the_shells_screen_back(pane, ending, expected_status):
+def test_terminal_picture_gives_the_shells_screen_back(pane, ending, expected_status,
+                                                        shell_notice):
     run_after_shell_text(pane)
     pane.wait_for_braille()
     if ending == "Escape":
@@ -69,7 +75,7 @@ def test_terminal_picture_gives_the_shells_screen_back(pane, ending, expected_st
         pane.press_until_ended("Escape")
     else:
         os.kill(pane.pid(), ending)
-    assert_shell_screen_back(pane, pane.status(), expected_status)
+    assert_shell_screen_back(pane, pane.status(), expected_status, shell_notice)
 
 
 def test_fatal_path_writes_below_the_shells_text(open_pane):
