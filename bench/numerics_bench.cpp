@@ -1,10 +1,12 @@
 // The extended-precision numbers: each SoftExtended operation beside the same
 // operation on the hardware's long double, and sin, cos and atan for both
 // types, each over a fixed spread of operands (one operation per iteration).
+// Where long double is not the x87 format (arm64), only SoftExtended's.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -60,67 +62,39 @@ void unary(benchmark::State& state, F f, unsigned stream = 2) {
 }
 
 using Soft = SoftExtended;
-using Hard = long double;
 
 void BM_SoftAdd(benchmark::State& s) {
     binary<Soft>(s, [](Soft a, Soft b) { return a + b; });
 }
-void BM_HardAdd(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a + b; });
-}
 void BM_SoftSubtract(benchmark::State& s) {
     binary<Soft>(s, [](Soft a, Soft b) { return a - b; });
-}
-void BM_HardSubtract(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a - b; });
 }
 void BM_SoftMultiply(benchmark::State& s) {
     binary<Soft>(s, [](Soft a, Soft b) { return a * b; });
 }
-void BM_HardMultiply(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a * b; });
-}
 void BM_SoftDivide(benchmark::State& s) {
     binary<Soft>(s, [](Soft a, Soft b) { return a / b; });
-}
-void BM_HardDivide(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a / b; });
 }
 void BM_SoftLess(benchmark::State& s) {
     binary<Soft>(s, [](Soft a, Soft b) { return a < b ? a : b; });
 }
-void BM_HardLess(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a < b ? a : b; });
-}
 void BM_SoftSqrt(benchmark::State& s) {
     unary<Soft>(s, [](Soft a) { return extended::sqrt(extended::fabs(a)); });
-}
-void BM_HardSqrt(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return extended::sqrt(extended::fabs(a)); });
 }
 void BM_SoftRint(benchmark::State& s) {
     unary<Soft>(s, [](Soft a) { return extended::rint(a); });
 }
-void BM_HardRint(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return extended::rint(a); });
-}
 void BM_SoftToFloat(benchmark::State& s) {
     unary<Soft>(s, [](Soft a) { return static_cast<float>(a); });
-}
-void BM_HardToFloat(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return static_cast<float>(a); });
 }
 void BM_SoftToInt(benchmark::State& s) {
     unary<Soft>(s, [](Soft a) { return static_cast<int>(a); });
 }
-void BM_HardToInt(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return static_cast<int>(a); });
-}
 void BM_SoftFromFloat(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return SoftExtended(static_cast<float>(a)); });
+    unary<double>(s, [](double a) { return SoftExtended(static_cast<float>(a)); });
 }
 void BM_SoftFromDouble(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return SoftExtended(static_cast<double>(a)); });
+    unary<double>(s, [](double a) { return SoftExtended(a); });
 }
 
 // sin and cos over the drawing's typical [-8, 8]; atan over its ratios.
@@ -131,17 +105,63 @@ void trigonometric(benchmark::State& s, F f) {
 void BM_SoftSin(benchmark::State& s) {
     trigonometric<Soft>(s, [](Soft a) { return extended::sin(a / 128); });
 }
-void BM_HardSin(benchmark::State& s) {
-    trigonometric<Hard>(s, [](Hard a) { return extended::sin(a / 128); });
-}
 void BM_SoftCos(benchmark::State& s) {
     trigonometric<Soft>(s, [](Soft a) { return extended::cos(a / 128); });
 }
-void BM_HardCos(benchmark::State& s) {
-    trigonometric<Hard>(s, [](Hard a) { return extended::cos(a / 128); });
-}
 void BM_SoftAtan(benchmark::State& s) {
     binary<Soft>(s, [](Soft a, Soft b) { return extended::atan(a / b); });
+}
+
+BENCHMARK(BM_SoftAdd);
+BENCHMARK(BM_SoftSubtract);
+BENCHMARK(BM_SoftMultiply);
+BENCHMARK(BM_SoftDivide);
+BENCHMARK(BM_SoftLess);
+BENCHMARK(BM_SoftSqrt);
+BENCHMARK(BM_SoftRint);
+BENCHMARK(BM_SoftToFloat);
+BENCHMARK(BM_SoftToInt);
+BENCHMARK(BM_SoftFromFloat);
+BENCHMARK(BM_SoftFromDouble);
+BENCHMARK(BM_SoftSin);
+BENCHMARK(BM_SoftCos);
+BENCHMARK(BM_SoftAtan);
+
+#if LDBL_MANT_DIG == 64
+using Hard = long double;
+
+void BM_HardAdd(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a + b; });
+}
+void BM_HardSubtract(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a - b; });
+}
+void BM_HardMultiply(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a * b; });
+}
+void BM_HardDivide(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a / b; });
+}
+void BM_HardLess(benchmark::State& s) {
+    binary<Hard>(s, [](Hard a, Hard b) { return a < b ? a : b; });
+}
+void BM_HardSqrt(benchmark::State& s) {
+    unary<Hard>(s, [](Hard a) { return extended::sqrt(extended::fabs(a)); });
+}
+void BM_HardRint(benchmark::State& s) {
+    unary<Hard>(s, [](Hard a) { return extended::rint(a); });
+}
+void BM_HardToFloat(benchmark::State& s) {
+    unary<Hard>(s, [](Hard a) { return static_cast<float>(a); });
+}
+void BM_HardToInt(benchmark::State& s) {
+    unary<Hard>(s, [](Hard a) { return static_cast<int>(a); });
+}
+void BM_HardSin(benchmark::State& s) {
+    trigonometric<Hard>(s, [](Hard a) { return extended::sin(a / 128); });
+}
+void BM_HardCos(benchmark::State& s) {
+    trigonometric<Hard>(s, [](Hard a) { return extended::cos(a / 128); });
 }
 void BM_HardAtan(benchmark::State& s) {
     binary<Hard>(s, [](Hard a, Hard b) { return extended::atan(a / b); });
@@ -158,34 +178,21 @@ void BM_HardSinHuge(benchmark::State& s) {
     unary<Hard>(s, [](Hard a) { return extended::sin(a * 0x1p16000L); });
 }
 
-}  // namespace
-
-BENCHMARK(BM_SoftAdd);
 BENCHMARK(BM_HardAdd);
-BENCHMARK(BM_SoftSubtract);
 BENCHMARK(BM_HardSubtract);
-BENCHMARK(BM_SoftMultiply);
 BENCHMARK(BM_HardMultiply);
-BENCHMARK(BM_SoftDivide);
 BENCHMARK(BM_HardDivide);
-BENCHMARK(BM_SoftLess);
 BENCHMARK(BM_HardLess);
-BENCHMARK(BM_SoftSqrt);
 BENCHMARK(BM_HardSqrt);
-BENCHMARK(BM_SoftRint);
 BENCHMARK(BM_HardRint);
-BENCHMARK(BM_SoftToFloat);
 BENCHMARK(BM_HardToFloat);
-BENCHMARK(BM_SoftToInt);
 BENCHMARK(BM_HardToInt);
-BENCHMARK(BM_SoftFromFloat);
-BENCHMARK(BM_SoftFromDouble);
-BENCHMARK(BM_SoftSin);
 BENCHMARK(BM_HardSin);
-BENCHMARK(BM_SoftCos);
 BENCHMARK(BM_HardCos);
-BENCHMARK(BM_SoftAtan);
 BENCHMARK(BM_HardAtan);
 BENCHMARK(BM_LibrarySinl);
 BENCHMARK(BM_LibraryAtanl);
 BENCHMARK(BM_HardSinHuge);
+#endif
+
+}  // namespace
