@@ -1,10 +1,22 @@
 # The two commands a new user types: `make run` and `make test`. Both install
 # what is missing first.
+# ARCH=arm64 or ARCH=i386: a cross build for that Debian architecture in
+# build-$(ARCH) (`make cross`, and `make package` / `package-test` for its
+# package). Without it, the build is for this machine.
+ifdef ARCH
+ifeq ($(wildcard cmake/toolchain-$(ARCH).cmake),)
+$(error no cross build for ARCH=$(ARCH): arm64 or i386)
+endif
+BUILD ?= build-$(ARCH)
+CROSS_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$(ARCH).cmake
+else ifneq ($(filter cross,$(MAKECMDGOALS)),)
+$(error make cross needs ARCH=arm64 or ARCH=i386)
+endif
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: run test bench deps build sanitize clang fuzz format format-check clean \
-        install package package-test web serve
+        install package package-test web serve cross cross-digests
 
 run: build
 	./$(BUILD)/spindles
@@ -17,9 +29,10 @@ bench: build
 
 deps:
 	@./tools/install-deps.sh
+	@$(if $(ARCH),./tools/install-cross-deps.sh $(ARCH))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) $(CROSS_TOOLCHAIN) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program, its desktop entry, icons, manual page and documents under
@@ -28,7 +41,8 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package, $(BUILD)/spindles_<version>_amd64.deb.
+# The Debian package, $(BUILD)/spindles_<version>_amd64.deb (_$(ARCH).deb
+# with ARCH).
 package: build
 	cd $(BUILD) && cpack -G DEB
 
@@ -76,5 +90,22 @@ format:
 format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
+# The cross build for ARCH (arm64, i386): installs what it needs, builds,
+# runs the unit tests (arm64's under qemu's user-mode emulator, i386's on
+# this machine) and prints the digests every build must share.
+cross: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cmake --build $(BUILD) --target digests >/dev/null
+	@echo "== the digests of the build for $(ARCH), $(BUILD)/digests.txt:"
+	@cat $(BUILD)/digests.txt
+
+# This machine's build, the cross builds and WebAssembly hold the same
+# pages, stored values and numbers' digests, line for line.
+CROSS_ARCHS := i386 arm64
+cross-digests: build
+	@for arch in $(CROSS_ARCHS); do $(MAKE) --no-print-directory build ARCH=$$arch || exit 1; done
+	./tools/cross_digests.sh $(BUILD) $(addprefix build-,$(CROSS_ARCHS))
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz $(WEB_BUILD) \
+	       $(addprefix build-,$(CROSS_ARCHS))
