@@ -267,7 +267,8 @@ TEST_P(BinaryOperation, MatchesTheHardwareBitForBit) {
     Random random(stream_of(c.name));
     ReferenceSweep sweep(numerics_test::HAVE_X87);
     for (int i = 0; i < DRAWS && sweep.going(); ++i) {
-        const auto [a, b] = c.source.draw(random);
+        const Pair operands = c.source.draw(random);
+        const Bits a = operands.first, b = operands.second;
         const Bits got = numerics_test::bits_of(c.operation.soft(soft(a), soft(b)));
         if (const auto expected = sweep.differs(
                 got, [&] { return numerics_test::bits_of(c.operation.hard(hard(a), hard(b))); })) {

@@ -417,8 +417,9 @@ TEST_P(Comparison, AllSixOperatorsAsTheHardwareDoes) {
                                           (x > y) << 4 | (x >= y) << 5);
     };
     for (int i = 0; i < DRAWS && sweep.going(); ++i) {
-        auto [a, b] = GetParam().draw(random);
-        if (random.coin()) std::swap(a, b);
+        auto [first, second] = GetParam().draw(random);
+        if (random.coin()) std::swap(first, second);
+        const Bits a = first, b = second;
         const std::uint64_t got = compared(soft(a), soft(b));
         if (const auto expected = sweep.differs(got, [&] { return compared(hard(a), hard(b)); })) {
             ADD_FAILURE() << hex(a) << " vs " << hex(b) << ": soft ==,!=,<,<=,>,>= bits " << got
