@@ -26,13 +26,17 @@ case $arch in
 esac
 native+=(cmake make pkg-config desktop-file-utils dpkg-dev file lintian)
 
+# Whether a package is installed for an architecture (or for all).
 installed() {
-  [[ $(dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true) == "install ok installed" ]]
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+    grep -E "^($2|all) install ok installed$" >/dev/null
 }
 
 missing=()
-for package in "${native[@]}"; do installed "$package" || missing+=("$package"); done
-for package in "${target[@]}"; do installed "$package:$arch" || missing+=("$package:$arch"); done
+for package in "${native[@]}"; do
+  installed "$package" "$(dpkg --print-architecture)" || missing+=("$package")
+done
+for package in "${target[@]}"; do installed "$package" "$arch" || missing+=("$package:$arch"); done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 known_architecture=no

@@ -2,9 +2,9 @@
 
 // For a test that forks a child of its own. A cross build's CTest runs the
 // target's tests under qemu's user-mode emulation and names the emulator in
-// SPINDLES_USER_MODE_EMULATOR; there the child of glibc's fork spins before
-// its first system call and never ends (seen with qemu 7.2 and glibc 2.36;
-// a bare clone and vfork work), so such a test is skipped, saying why.
+// SPINDLES_USER_MODE_EMULATOR; there the child of glibc's fork spins inside
+// it and never returns (seen with qemu 7.2 and glibc 2.36; a bare clone and
+// vfork work), so such a test is skipped, saying why.
 
 #include <gtest/gtest.h>
 
