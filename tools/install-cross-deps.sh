@@ -4,12 +4,37 @@
 # programs, and the target's own -dev packages through Debian's multiarch.
 #
 #   tools/install-cross-deps.sh arm64|i386
+#   tools/install-cross-deps.sh --refusals < plan   (what it refuses in a plan)
 #
 # As root it installs them; otherwise it names them and stops. The target's
 # libraries must have the same version as this machine's own, so apt may
 # upgrade some native packages with them; a plan that would remove or
 # downgrade any package is refused before anything is installed.
 set -euo pipefail
+
+# What apt-get's simulated plan (on standard input) would remove or
+# downgrade, a line each; fails when there is any. An upgrade is no refusal.
+refusals() {
+  local plan line refused=""
+  local removal='^Remv ([^ ]+)'
+  # Inst NAME [INSTALLED] (CANDIDATE SUITE [ARCH]) ...: an installed package.
+  local replacement='^Inst ([^ ]+) \[([^]]+)\] \(([^ ]+)'
+  plan=$(cat)
+  while read -r line; do
+    if [[ $line =~ $removal ]]; then
+      refused+="remove ${BASH_REMATCH[1]}"$'\n'
+    elif [[ $line =~ $replacement ]] &&
+         dpkg --compare-versions "${BASH_REMATCH[3]}" lt "${BASH_REMATCH[2]}"; then
+      refused+="downgrade ${BASH_REMATCH[1]} ${BASH_REMATCH[2]} to ${BASH_REMATCH[3]}"$'\n'
+    fi
+  done <<<"$plan"
+  echo -n "$refused"
+  [[ -z $refused ]]
+}
+if [[ ${1:-} == --refusals ]]; then
+  refusals
+  exit
+fi
 
 arch=${1:?usage: install-cross-deps.sh arm64|i386}
 target=(libc6-dev libsdl2-dev libx11-dev libncurses-dev zlib1g-dev
@@ -60,17 +85,8 @@ fi
 apt_get update -qq
 
 plan=$(apt_get -s install --no-install-recommends "${missing[@]}")
-refused=$(grep '^Remv ' <<<"$plan" || true)
-# "Inst name [installed] (candidate ...)": a candidate older than what is
-# installed would be a downgrade.
-while read -r _ name old new _; do
-  old=${old#[}
-  old=${old%]}
-  new=${new#(}
-  if dpkg --compare-versions "$new" lt "$old"; then refused+=$'\n'"downgrade $name $old to $new"; fi
-done < <(grep -E '^Inst [^ ]+ \[' <<<"$plan" || true)
-if [[ -n $refused ]]; then
-  echo "install-cross-deps.sh: installing ${missing[*]} would remove or downgrade packages:" >&2
+if ! refused=$(refusals <<<"$plan"); then
+  echo "install-cross-deps.sh: installing ${missing[*]} would" >&2
   echo "$refused" >&2
   exit 1
 fi
