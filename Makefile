@@ -1,5 +1,6 @@
 # The two commands a new user types: `make run` and `make test`. Both install
 # what is missing first.
+
 # ARCH=arm64 or ARCH=i386: a cross build for that Debian architecture in
 # build-$(ARCH) (`make cross`, and `make package` / `package-test` for its
 # package). Without it, the build is for this machine.
