@@ -1,6 +1,19 @@
 # The two commands a new user types: `make run` and `make test`. Each installs
 # what it is missing first: `make run` only what building and running the
 # program needs, `make test` everything (see tools/install-deps.sh).
+
+# ARCH=arm64 or ARCH=i386: a cross build for that Debian architecture in
+# build-$(ARCH) (`make cross`, and `make package` / `package-test` for its
+# package). Without it, the build is for this machine.
+ifdef ARCH
+ifeq ($(wildcard cmake/toolchain-$(ARCH).cmake),)
+$(error no cross build for ARCH=$(ARCH): arm64 or i386)
+endif
+BUILD ?= build-$(ARCH)
+CROSS_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-$(ARCH).cmake
+else ifneq ($(filter cross,$(MAKECMDGOALS)),)
+$(error make cross needs ARCH=arm64 or ARCH=i386)
+endif
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # The project's own builds treat warnings as errors; the first `make run`,
@@ -8,7 +21,8 @@ JOBS ?= $(shell nproc)
 CHECKS = -DSPINDLES_WERROR=ON
 
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
-        fuzz format format-check clean install package package-test web serve release
+        fuzz format format-check clean install package package-test web serve release \
+        cross cross-digests
 
 run: program
 	./$(BUILD)/spindles
@@ -34,13 +48,15 @@ deps-web:
 	@./tools/install-deps.sh web
 deps-package:
 	@./tools/install-deps.sh package
+	@$(if $(ARCH),./tools/install-cross-deps.sh $(ARCH))
 deps:
 	@./tools/install-deps.sh test
+	@$(if $(ARCH),./tools/install-cross-deps.sh $(ARCH))
 
 # Everything: the program, the tests and the benchmarks.
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CHECKS) \
-	  -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
+	  -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) $(CROSS_TOOLCHAIN) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program, its desktop entry, icons, manual page and documents under
@@ -49,16 +65,18 @@ PREFIX ?= /usr/local
 install: program
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package, $(PACKAGE_BUILD)/spindles_<version>_amd64.deb: the
-# program alone, built as Debian builds its packages, with dpkg-buildflags'
-# flags and all its hardening (fortify, stack protector, relro, bindnow) in
-# place of a build type's own.
+# The Debian package, $(PACKAGE_BUILD)/spindles_<version>_amd64.deb
+# (_$(ARCH).deb with ARCH): the program alone, built as Debian builds its
+# packages, with dpkg-buildflags' flags for the package's architecture and all
+# its hardening (fortify, stack protector, relro, bindnow) in place of a build
+# type's own.
 PACKAGE_BUILD ?= $(BUILD)-package
-DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+DEB_FLAGS = $(if $(ARCH),DEB_HOST_ARCH=$(ARCH)) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
+  dpkg-buildflags --get
 package: deps-package
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF $(CHECKS) \
 	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" >/dev/null
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" $(CROSS_TOOLCHAIN) >/dev/null
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
@@ -114,6 +132,22 @@ format:
 format-check: deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
+# The cross build for ARCH (arm64, i386): installs what it needs, builds,
+# runs the unit tests (arm64's under qemu's user-mode emulator, i386's on
+# this machine) and prints the digests every build must share.
+cross: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+	cmake --build $(BUILD) --target digests >/dev/null
+	@echo "== the digests of the build for $(ARCH), $(BUILD)/digests.txt:"
+	@cat $(BUILD)/digests.txt
+
+# This machine's build, the cross builds and WebAssembly hold the same
+# pages, stored values and numbers' digests, line for line.
+CROSS_ARCHS := i386 arm64
+cross-digests: build
+	@for arch in $(CROSS_ARCHS); do $(MAKE) --no-print-directory build ARCH=$$arch || exit 1; done
+	./tools/cross_digests.sh $(BUILD) $(addprefix build-,$(CROSS_ARCHS))
+
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz $(BUILD)-release \
-	  $(PACKAGE_BUILD) $(WEB_BUILD)
+	  $(PACKAGE_BUILD) $(WEB_BUILD) $(foreach a,$(CROSS_ARCHS),build-$(a) build-$(a)-package)

@@ -3,9 +3,11 @@
 //   BM_FullDrawing / BM_PageCopyFloor (goal: at most 1.2);
 //   BM_DrawingLogicAlone / BM_PageCopyFloor, the logic's own arithmetic, which
 //   no display work can remove, and what is left of the drawing without it;
+//   one page step of the drawing (BM_FullDrawing over its 2472 steps);
 //   and every benchmark's time as a share of one 60 Hz frame, so that each
-//   per-frame cost (a playback frame, a host's frame conversion) can be held
-//   against the frame it must fit in.
+//   per-frame cost (a page step, a playback frame, a host's frame
+//   conversion) can be held against the frame it must fit in.
+// The context names the extended type the logic was built with.
 // They go to standard output after the table when the display is the console,
 // otherwise to standard error so that JSON or CSV output stays well-formed.
 
@@ -18,7 +20,11 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "numerics/extended.h"
+#include "tests/support/drawing_facts.h"
 
 namespace {
 
@@ -93,6 +99,14 @@ void print_figures(const FigureCollector& figures, std::ostream& out) {
             out << line;
         }
     }
+    if (drawing > 0) {
+        const double step = drawing / static_cast<double>(DRAWING_PAGE_STEPS);
+        std::snprintf(line, sizeof line,
+                      "one page step of the drawing (BM_FullDrawing / %ld) = %.3f us, %.5f of a "
+                      "60 Hz frame\n",
+                      static_cast<long>(DRAWING_PAGE_STEPS), step * 1e6, step / FRAME_60HZ_SECONDS);
+        out << line;
+    }
     if (figures.names().empty()) return;
     out << "Share of one 60 Hz frame (16.7 ms):\n";
     std::size_t width = 0;
@@ -107,6 +121,9 @@ void print_figures(const FigureCollector& figures, std::ostream& out) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("extended_type", std::is_same_v<UntracedExtended, SoftExtended>
+                                                     ? "SoftExtended (software)"
+                                                     : "long double (x87 hardware)");
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     // Honours --benchmark_format like the library's own main.
     const std::unique_ptr<benchmark::BenchmarkReporter> display(

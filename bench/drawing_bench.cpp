@@ -95,6 +95,13 @@ std::unique_ptr<memory::MemoryRun> quiet_memory_run() {
     return run;
 }
 
+// The time of one page step: the run's time over its page steps.
+benchmark::Counter per_page_step() {
+    return benchmark::Counter(
+        static_cast<double>(DRAWING_PAGE_STEPS),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_FullDrawing(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -114,6 +121,7 @@ void BM_FullDrawing(benchmark::State& state) {
         }
     }
     state.counters["page_steps"] = static_cast<double>(DRAWING_PAGE_STEPS);
+    state.counters["per_page_step"] = per_page_step();
 }
 BENCHMARK(BM_FullDrawing)->Unit(benchmark::kMillisecond);
 
@@ -148,6 +156,7 @@ void BM_DrawingLogicAlone(benchmark::State& state) {
             break;
         }
     }
+    state.counters["per_page_step"] = per_page_step();
 }
 BENCHMARK(BM_DrawingLogicAlone)->Unit(benchmark::kMillisecond);
 

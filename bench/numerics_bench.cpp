@@ -1,14 +1,17 @@
 // The extended-precision numbers: each SoftExtended operation beside the same
 // operation on the hardware's long double, and sin, cos and atan for both
 // types, each over a fixed spread of operands (one operation per iteration).
+// Where long double is not the x87 format (arm64), only SoftExtended's.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "numerics/extended.h"
 #include "numerics/extended_math.h"
@@ -59,133 +62,72 @@ void unary(benchmark::State& state, F f, unsigned stream = 2) {
     }
 }
 
-using Soft = SoftExtended;
-using Hard = long double;
-
-void BM_SoftAdd(benchmark::State& s) {
-    binary<Soft>(s, [](Soft a, Soft b) { return a + b; });
-}
-void BM_HardAdd(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a + b; });
-}
-void BM_SoftSubtract(benchmark::State& s) {
-    binary<Soft>(s, [](Soft a, Soft b) { return a - b; });
-}
-void BM_HardSubtract(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a - b; });
-}
-void BM_SoftMultiply(benchmark::State& s) {
-    binary<Soft>(s, [](Soft a, Soft b) { return a * b; });
-}
-void BM_HardMultiply(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a * b; });
-}
-void BM_SoftDivide(benchmark::State& s) {
-    binary<Soft>(s, [](Soft a, Soft b) { return a / b; });
-}
-void BM_HardDivide(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a / b; });
-}
-void BM_SoftLess(benchmark::State& s) {
-    binary<Soft>(s, [](Soft a, Soft b) { return a < b ? a : b; });
-}
-void BM_HardLess(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return a < b ? a : b; });
-}
-void BM_SoftSqrt(benchmark::State& s) {
-    unary<Soft>(s, [](Soft a) { return extended::sqrt(extended::fabs(a)); });
-}
-void BM_HardSqrt(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return extended::sqrt(extended::fabs(a)); });
-}
-void BM_SoftRint(benchmark::State& s) {
-    unary<Soft>(s, [](Soft a) { return extended::rint(a); });
-}
-void BM_HardRint(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return extended::rint(a); });
-}
-void BM_SoftToFloat(benchmark::State& s) {
-    unary<Soft>(s, [](Soft a) { return static_cast<float>(a); });
-}
-void BM_HardToFloat(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return static_cast<float>(a); });
-}
-void BM_SoftToInt(benchmark::State& s) {
-    unary<Soft>(s, [](Soft a) { return static_cast<int>(a); });
-}
-void BM_HardToInt(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return static_cast<int>(a); });
-}
-void BM_SoftFromFloat(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return SoftExtended(static_cast<float>(a)); });
-}
-void BM_SoftFromDouble(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return SoftExtended(static_cast<double>(a)); });
-}
-
 // sin and cos over the drawing's typical [-8, 8]; atan over its ratios.
 template <class T, class F>
 void trigonometric(benchmark::State& s, F f) {
     unary<T>(s, f, 3);
 }
-void BM_SoftSin(benchmark::State& s) {
-    trigonometric<Soft>(s, [](Soft a) { return extended::sin(a / 128); });
+
+// Each operation once, for either type: BM_<type_name><operation>.
+template <class T>
+void register_operations(const std::string& type_name) {
+    const auto add = [&type_name](const char* operation, auto bench) {
+        benchmark::RegisterBenchmark(("BM_" + type_name + operation).c_str(), bench);
+    };
+    add("Add", [](benchmark::State& s) { binary<T>(s, [](T a, T b) { return a + b; }); });
+    add("Subtract", [](benchmark::State& s) { binary<T>(s, [](T a, T b) { return a - b; }); });
+    add("Multiply", [](benchmark::State& s) { binary<T>(s, [](T a, T b) { return a * b; }); });
+    add("Divide", [](benchmark::State& s) { binary<T>(s, [](T a, T b) { return a / b; }); });
+    add("Less", [](benchmark::State& s) { binary<T>(s, [](T a, T b) { return a < b ? a : b; }); });
+    add("Sqrt", [](benchmark::State& s) {
+        unary<T>(s, [](T a) { return extended::sqrt(extended::fabs(a)); });
+    });
+    add("Rint", [](benchmark::State& s) { unary<T>(s, [](T a) { return extended::rint(a); }); });
+    add("ToFloat",
+        [](benchmark::State& s) { unary<T>(s, [](T a) { return static_cast<float>(a); }); });
+    add("ToInt", [](benchmark::State& s) { unary<T>(s, [](T a) { return static_cast<int>(a); }); });
+    add("Sin", [](benchmark::State& s) {
+        trigonometric<T>(s, [](T a) { return extended::sin(a / 128); });
+    });
+    add("Cos", [](benchmark::State& s) {
+        trigonometric<T>(s, [](T a) { return extended::cos(a / 128); });
+    });
+    add("Atan",
+        [](benchmark::State& s) { binary<T>(s, [](T a, T b) { return extended::atan(a / b); }); });
 }
-void BM_HardSin(benchmark::State& s) {
-    trigonometric<Hard>(s, [](Hard a) { return extended::sin(a / 128); });
+
+void BM_SoftFromFloat(benchmark::State& s) {
+    unary<double>(s, [](double a) { return SoftExtended(static_cast<float>(a)); });
 }
-void BM_SoftCos(benchmark::State& s) {
-    trigonometric<Soft>(s, [](Soft a) { return extended::cos(a / 128); });
+void BM_SoftFromDouble(benchmark::State& s) {
+    unary<double>(s, [](double a) { return SoftExtended(a); });
 }
-void BM_HardCos(benchmark::State& s) {
-    trigonometric<Hard>(s, [](Hard a) { return extended::cos(a / 128); });
-}
-void BM_SoftAtan(benchmark::State& s) {
-    binary<Soft>(s, [](Soft a, Soft b) { return extended::atan(a / b); });
-}
-void BM_HardAtan(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return extended::atan(a / b); });
-}
+
+#if LDBL_MANT_DIG == 64
 // The C library's, for scale (not used by the program: their bits differ).
 void BM_LibrarySinl(benchmark::State& s) {
-    trigonometric<Hard>(s, [](Hard a) { return sinl(a / 128); });
+    trigonometric<long double>(s, [](long double a) { return sinl(a / 128); });
 }
 void BM_LibraryAtanl(benchmark::State& s) {
-    binary<Hard>(s, [](Hard a, Hard b) { return atanl(a / b); });
+    binary<long double>(s, [](long double a, long double b) { return atanl(a / b); });
 }
 // A huge argument: the reduction's widest window of 2/pi.
 void BM_HardSinHuge(benchmark::State& s) {
-    unary<Hard>(s, [](Hard a) { return extended::sin(a * 0x1p16000L); });
+    unary<long double>(s, [](long double a) { return extended::sin(a * 0x1p16000L); });
 }
+#endif
+
+[[maybe_unused]] const bool registered = [] {
+    register_operations<SoftExtended>("Soft");
+    benchmark::RegisterBenchmark("BM_SoftFromFloat", BM_SoftFromFloat);
+    benchmark::RegisterBenchmark("BM_SoftFromDouble", BM_SoftFromDouble);
+#if LDBL_MANT_DIG == 64
+    register_operations<long double>("Hard");
+    benchmark::RegisterBenchmark("BM_LibrarySinl", BM_LibrarySinl);
+    benchmark::RegisterBenchmark("BM_LibraryAtanl", BM_LibraryAtanl);
+    benchmark::RegisterBenchmark("BM_HardSinHuge", BM_HardSinHuge);
+#endif
+    return true;
+}();
 
 }  // namespace
-
-BENCHMARK(BM_SoftAdd);
-BENCHMARK(BM_HardAdd);
-BENCHMARK(BM_SoftSubtract);
-BENCHMARK(BM_HardSubtract);
-BENCHMARK(BM_SoftMultiply);
-BENCHMARK(BM_HardMultiply);
-BENCHMARK(BM_SoftDivide);
-BENCHMARK(BM_HardDivide);
-BENCHMARK(BM_SoftLess);
-BENCHMARK(BM_HardLess);
-BENCHMARK(BM_SoftSqrt);
-BENCHMARK(BM_HardSqrt);
-BENCHMARK(BM_SoftRint);
-BENCHMARK(BM_HardRint);
-BENCHMARK(BM_SoftToFloat);
-BENCHMARK(BM_HardToFloat);
-BENCHMARK(BM_SoftToInt);
-BENCHMARK(BM_HardToInt);
-BENCHMARK(BM_SoftFromFloat);
-BENCHMARK(BM_SoftFromDouble);
-BENCHMARK(BM_SoftSin);
-BENCHMARK(BM_HardSin);
-BENCHMARK(BM_SoftCos);
-BENCHMARK(BM_HardCos);
-BENCHMARK(BM_SoftAtan);
-BENCHMARK(BM_HardAtan);
-BENCHMARK(BM_LibrarySinl);
-BENCHMARK(BM_LibraryAtanl);
-BENCHMARK(BM_HardSinHuge);

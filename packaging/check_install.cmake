@@ -4,7 +4,9 @@
 # the check ends.
 #
 #   cmake -DBUILD_DIR=<build> -DWORK_DIR=<scratch> -DVERSION=<x.y.z>
-#         -DDESKTOP_FILE_VALIDATE=<path> -P check_install.cmake
+#         -DDESKTOP_FILE_VALIDATE=<path> ["-DEMULATOR=<command words>"] -P check_install.cmake
+#
+# EMULATOR runs the installed program of a cross build.
 
 foreach(required BUILD_DIR WORK_DIR VERSION DESKTOP_FILE_VALIDATE)
   if(NOT ${required})
@@ -61,8 +63,9 @@ if(EXISTS "${root}/share/applications/spindles.desktop")
   endif()
 endif()
 
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 if(EXISTS "${root}/bin/spindles")
-  execute_process(COMMAND "${root}/bin/spindles" --version
+  execute_process(COMMAND ${emulator} "${root}/bin/spindles" --version
                   RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
   if(NOT status EQUAL 0 OR NOT said STREQUAL "spindles ${VERSION}\n")
     string(APPEND failures "\n  the installed spindles --version: status ${status}, ${said}")

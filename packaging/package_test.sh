@@ -5,6 +5,11 @@
 #
 #   packaging/package_test.sh BUILD_DIR
 #
+# A cross build's package (make package ARCH=arm64) is the target's: its
+# program is built for the package's architecture, it installs with the
+# target's libraries, and where this machine cannot run it (arm64), it runs
+# under qemu's user-mode emulator; i386 runs natively.
+#
 # Needs root (it installs a package); without it, says so and passes.
 set -euo pipefail
 
@@ -19,9 +24,29 @@ if dpkg-query -W -f='${Status}' spindles 2>/dev/null | grep -q 'install ok insta
   exit 1
 fi
 
-version=$("$build/spindles" --version | sed -n 's/^spindles //p')
-deb=$(realpath "$build/spindles_${version}_amd64.deb")
-[[ -f $deb ]] || { echo "package-test: no $deb (make package)" >&2; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+debs=("$build"/spindles_"${version}"_*.deb)
+[[ -f ${debs[0]} && ${#debs[@]} -eq 1 ]] ||
+  { echo "package-test: not one spindles_${version}_*.deb in $build (make package)" >&2; exit 1; }
+deb=$(realpath "${debs[0]}")
+arch=$(dpkg-deb -f "$deb" Architecture)
+native_arch=$(dpkg --print-architecture)
+# The package's program must be the architecture's, as `file` names it.
+case $arch in
+  amd64) machine=x86-64 ;;
+  i386) machine="Intel 80386" ;;
+  arm64) machine="ARM aarch64" ;;
+  *) echo "package-test: no check for a package of architecture $arch" >&2; exit 1 ;;
+esac
+emulator=()
+if [[ $arch != "$native_arch" && ! ($native_arch == amd64 && $arch == i386) ]]; then
+  emulator=(qemu-"$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_CPU 2>/dev/null)"-static
+            -L /usr/"$(dpkg-architecture -a "$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)")
+fi
+if [[ $arch != "$native_arch" ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+  echo "package-test: dpkg does not know $arch (tools/install-cross-deps.sh $arch)" >&2
+  exit 1
+fi
 
 scratch=$(mktemp -d /tmp/spindles-package-test.XXXXXX)
 # In the scratch folder, so that it goes with it: tmux keeps its socket when
@@ -44,6 +69,14 @@ fail() {
   exit 1
 }
 
+echo "== $deb: Architecture $arch"
+mkdir "$scratch/contents"
+dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$scratch/contents" ./usr/bin/spindles
+described=$(file -b "$scratch/contents/usr/bin/spindles")
+[[ $described == *"$machine"* ]] || fail "the package of $arch holds a program for: $described"
+echo "its program: $described"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+
 echo "== lintian -I $deb"
 lintian_status=0
 lintian -I --fail-on error "$deb" > "$scratch/lintian" 2>&1 || lintian_status=$?
@@ -59,16 +92,16 @@ while read -r path; do
   [[ -f $path ]] && echo "  $path"
 done < "$scratch/files"
 
-said=$(/usr/bin/spindles --version)
+said=$("${emulator[@]}" /usr/bin/spindles --version)
 [[ $said == "spindles $version" ]] || fail "/usr/bin/spindles --version said '$said'"
 desktop-file-validate /usr/share/applications/spindles.desktop ||
   fail "the installed desktop entry is not valid"
 
-echo "== a scripted run in a tmux pane"
+echo "== a scripted run in a tmux pane${emulator[*]:+, under ${emulator[*]}}"
 # Enter skips the drawing, Esc ends the playback: status 0.
-cat > "$scratch/run.sh" <<'SCRIPT'
-printf '\r\x1b' | /usr/bin/spindles --terminal 2> stderr
-echo $? > status.part && mv status.part status
+cat > "$scratch/run.sh" <<SCRIPT
+printf '\\r\\x1b' | ${emulator[*]} /usr/bin/spindles --terminal 2> stderr
+echo \$? > status.part && mv status.part status
 SCRIPT
 env -u DISPLAY -u WAYLAND_DISPLAY -u TMUX LANG=C.UTF-8 \
   tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 24 -c "$scratch" "bash run.sh"

@@ -50,10 +50,13 @@ for purpose in "$@"; do
   esac
 done
 
+# Installed for this machine's architecture (or for all): with a cross
+# build's architectures added, dpkg lists a library once per architecture.
+native=$(dpkg --print-architecture)
 missing=()
 for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  dpkg-query -W -f='${Architecture} ${Status}\n' "$package" 2>/dev/null |
+    grep -E "^($native|all) install ok installed$" >/dev/null || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 

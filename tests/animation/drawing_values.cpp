@@ -2,9 +2,9 @@
 // pages 1 to 6, two cases of the world-to-pixel mapping, and, in a build with
 // SPINDLES_TRACED_EXTENDED, a digest of every value the logic stores (every
 // plotted x and y, half_width, dot_spacing, axial_position, step_angle,
-// length, heading, page cursor), in order. Built natively and as WebAssembly,
-// the two must print the same lines; the pages must also be the pinned ones
-// (exit status 1 otherwise).
+// length, heading, page cursor), in order. Built natively, for other CPUs and
+// as WebAssembly, all must print the same lines; the pages and the stored
+// values must also be the pinned ones (exit status 1 otherwise).
 
 #include <bit>
 #include <cstdint>
@@ -54,6 +54,9 @@ int main() {
 #if defined(SPINDLES_TRACED_EXTENDED)
     std::printf("stored values %ld %016llx\n", stored_values.count,
                 static_cast<unsigned long long>(stored_values.h));
+    if (stored_values.count != PINNED_STORED_VALUES.count ||
+        stored_values.h != PINNED_STORED_VALUES.digest)
+        status = 1;
 #endif
 
     // The program's world window, where at x = 300 and at y = 200.5 the

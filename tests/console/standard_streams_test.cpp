@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/forked_child.h"
+
 namespace {
 
 bool is_dev_null(int fd) {
@@ -47,6 +49,7 @@ int run_in_child(const std::vector<int>& closed) {
 }
 
 TEST(StandardStreams, EachClosedOneGetsDevNullAndTheOthersStay) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const std::vector<std::vector<int>> cases = {{}, {0}, {1}, {2}, {0, 2}, {0, 1, 2}};
     for (const auto& closed : cases) {
         std::string name;

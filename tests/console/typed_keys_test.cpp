@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "tests/support/case_name.h"
+#include "tests/support/forked_child.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ class SignalDuringTheWait : public PseudoTerminal,
 // A signal that would end the process as it is puts the line back first, and
 // the process still ends by that signal.
 TEST_P(SignalDuringTheWait, RestoresTheLineAndEndsByTheSignal) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const int signal_number = GetParam().signal_number;
     const int status = wait_in_child(terminal_, signal_number, [&](int) { raise(signal_number); });
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child exited with " << WEXITSTATUS(status);
@@ -161,6 +163,7 @@ void note_signal(int) {
 // goes on, and the handler is in place after the wait. An ignored one stays
 // ignored. The child exits 0 when all of that held.
 TEST_F(PseudoTerminal, CaughtAndIgnoredSignalsAreLeftAsTheyWere) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const pid_t child = fork();
     if (child == 0) {
         signal(SIGUSR1, note_signal);

@@ -1,7 +1,9 @@
-# Runs the reference digest program and another build of it, and fails unless
-# they print the same digests. With EMXX set, the other build is made first,
-# for WebAssembly, from the sources in SOURCE_DIR, and run under NODE.
-#   cmake -DREFERENCE=prog [-DOTHER=prog | -DEMXX=em++ -DNODE=node -DSOURCE_DIR=dir -DWORK_DIR=dir]
+# Runs a build of the digest program and fails unless it prints the digests
+# recorded from the x86 hardware (numerics_digests.txt). With EMXX set, the
+# build is made first, for WebAssembly, from the sources in SOURCE_DIR, and
+# run under NODE; EMULATOR runs a cross build's program.
+#   cmake -DRECORDED=file (-DPROGRAM=prog ["-DEMULATOR=words"]
+#                          | -DEMXX=em++ -DNODE=node -DSOURCE_DIR=dir -DWORK_DIR=dir)
 #         -P DigestsAgree.cmake
 if(EMXX)
   set(sources
@@ -19,17 +21,18 @@ if(EMXX)
   if(NOT built EQUAL 0)
     message(FATAL_ERROR "the WebAssembly build failed")
   endif()
-  set(other_command ${NODE} ${program})
+  set(command ${NODE} ${program})
 else()
-  set(other_command ${OTHER})
+  separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+  set(command ${emulator} ${PROGRAM})
 endif()
 
-execute_process(COMMAND ${REFERENCE} OUTPUT_VARIABLE reference RESULT_VARIABLE reference_status)
-execute_process(COMMAND ${other_command} OUTPUT_VARIABLE other RESULT_VARIABLE other_status)
-if(NOT reference_status EQUAL 0 OR NOT other_status EQUAL 0)
-  message(FATAL_ERROR "a digest program failed: ${reference_status}, ${other_status}")
+file(READ ${RECORDED} recorded)
+execute_process(COMMAND ${command} OUTPUT_VARIABLE printed RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the digest program failed: ${status}")
 endif()
-if(NOT reference STREQUAL other)
-  message(FATAL_ERROR "the digests differ:\n${reference}\nagainst\n${other}")
+if(NOT printed STREQUAL recorded)
+  message(FATAL_ERROR "the digests differ from the recorded ones:\n${printed}\nagainst\n${recorded}")
 endif()
-message(STATUS "the same digests:\n${reference}")
+message(STATUS "the recorded digests:\n${printed}")

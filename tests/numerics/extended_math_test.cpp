@@ -1,8 +1,10 @@
 // sin, cos and atan: the long double and SoftExtended versions give the same
-// bits; both stay within one unit in the last place of the C library's sinl,
-// cosl and atanl, and how often they differ at all is reported; where the
-// compiler has quad precision, the results are checked to be the correctly
-// rounded ones; and a table of values worked out independently.
+// bits (without x87 hardware, SoftExtended gives the long double's results
+// recorded on x86-64); both stay within one unit in the last place of the C
+// library's sinl, cosl and atanl, and how often they differ at all is
+// reported; where the compiler has quad precision, the results are checked
+// to be the correctly rounded ones; and a table of values worked out
+// independently.
 
 #include "numerics/extended_math.h"
 
@@ -17,6 +19,7 @@
 
 #include "numerics/soft_extended.h"
 #include "tests/numerics/extended_support.h"
+#include "tests/numerics/reference_sweep.h"
 #include "tests/support/case_name.h"
 
 #if defined(SPINDLES_HAVE_QUADMATH)
@@ -28,10 +31,12 @@ namespace {
 using numerics_test::BIAS;
 using numerics_test::Bits;
 using numerics_test::hard;
+using numerics_test::HAVE_X87;
 using numerics_test::hex;
 using numerics_test::INT_BIT;
 using numerics_test::make;
 using numerics_test::Random;
+using numerics_test::ReferenceSweep;
 using numerics_test::soft;
 using numerics_test::stream_of;
 
@@ -51,7 +56,9 @@ const char* name_of(Function f) {
     return "?";
 }
 
-long double ours(Function f, long double x) {
+// For long double (where it is the x87 format) and for SoftExtended.
+template <class T>
+T ours(Function f, T x) {
     switch (f) {
         case Function::sin:
             return extended::sin(x);
@@ -62,17 +69,8 @@ long double ours(Function f, long double x) {
     }
     return 0;
 }
-SoftExtended ours(Function f, SoftExtended x) {
-    switch (f) {
-        case Function::sin:
-            return extended::sin(x);
-        case Function::cos:
-            return extended::cos(x);
-        case Function::atan:
-            return extended::atan(x);
-    }
-    return 0;
-}
+
+#if LDBL_MANT_DIG == 64
 long double c_library(Function f, long double x) {
     switch (f) {
         case Function::sin:
@@ -84,24 +82,28 @@ long double c_library(Function f, long double x) {
     }
     return 0;
 }
+#endif
 
 // ---- Arguments -------------------------------------------------------------
+//
+// Worked out in SoftExtended, whose bits are the hardware's, so that every
+// target draws the same arguments.
 
-Bits with_random_low_bits(Random& r, long double x) {
+Bits with_random_low_bits(Random& r, SoftExtended x) {
     Bits b = numerics_test::bits_of(x);
     if ((b.sign_exponent & 0x7fff) != 0) b.significand |= r.bits() & 0x7ff;
     return b;
 }
 
 Bits uniform_to_eight(Random& r) {
-    return with_random_low_bits(r, static_cast<long double>(r.unit() * 16.0 - 8.0));
+    return with_random_low_bits(r, SoftExtended(r.unit() * 16.0 - 8.0));
 }
 
 // k pi/2 for k up to 2^20, rounded, give or take a few units: the reduction's
 // worst cancellations.
 Bits near_multiples_of_half_pi(Random& r) {
-    const long double half_pi = hard(make(false, BIAS, 0xc90fdaa22168c235u));
-    const long double k = static_cast<long double>(r.between(1, 1 << 20));
+    const SoftExtended half_pi = soft(make(false, BIAS, 0xc90fdaa22168c235u));
+    const SoftExtended k(r.between(1, 1 << 20));
     Bits b = numerics_test::bits_of(k * half_pi);
     b.significand += static_cast<std::uint64_t>(r.between(-4, 4));
     b.significand |= INT_BIT;
@@ -110,30 +112,30 @@ Bits near_multiples_of_half_pi(Random& r) {
 }
 
 Bits whole_range(Random& r) {
-    return make(r.coin(), static_cast<int>(r.between(1, 0x7ffe)), r.bits() | INT_BIT);
+    return numerics_test::random_normal(r, 1, 0x7ffe);
 }
 
 Bits tiny(Random& r) {
-    if (r.one_in(8)) return make(r.coin(), 0, r.bits() >> r.between(1, 63));
-    return make(r.coin(), static_cast<int>(r.between(1, BIAS - 20)), r.bits() | INT_BIT);
+    if (r.one_in(8)) return numerics_test::random_denormal(r);
+    return numerics_test::random_normal(r, 1, BIAS - 20);
 }
 
 Bits huge(Random& r) {
-    return make(r.coin(), static_cast<int>(r.between(BIAS + 64, 0x7ffe)), r.bits() | INT_BIT);
+    return numerics_test::random_normal(r, BIAS + 64, 0x7ffe);
 }
 
 // atan's arguments in the drawing: a float over 600, zero of either sign among them.
 Bits quotients_over_600(Random& r) {
     const float y =
         r.one_in(50) ? (r.coin() ? 0.0f : -0.0f) : static_cast<float>(r.unit() * 1200.0 - 600.0);
-    return numerics_test::bits_of(static_cast<long double>(y) / 600.0L);
+    return numerics_test::bits_of(SoftExtended(y) / SoftExtended(600));
 }
 
 // Near the arctangent's seams: 1/128, the table's points j/64 and their
 // midpoints, and 1.
 Bits near_table_points(Random& r) {
-    const long double point = static_cast<long double>(r.between(1, 129)) / 128.0L;
-    Bits b = numerics_test::bits_of(r.coin() ? point : 1.0L / point);
+    const SoftExtended point = SoftExtended(r.between(1, 129)) / SoftExtended(128);
+    Bits b = numerics_test::bits_of(r.coin() ? point : SoftExtended(1) / point);
     b.significand += static_cast<std::uint64_t>(r.between(-3, 3));
     b.significand |= INT_BIT;
     if (r.coin()) b.sign_exponent |= 0x8000;
@@ -190,15 +192,14 @@ class BothTypes : public ::testing::TestWithParam<SweepCase> {};
 TEST_P(BothTypes, GiveTheSameBits) {
     const SweepCase& c = GetParam();
     Random random(stream_of(c.name));
-    int failures = 0;
-    for (int i = 0; i < 2 * DRAWS && failures < 10; ++i) {
+    ReferenceSweep sweep(HAVE_X87);
+    for (int i = 0; i < 2 * DRAWS && sweep.going(); ++i) {
         const Bits x = c.source.draw(random);
-        const Bits from_hardware = numerics_test::bits_of(ours(c.function, hard(x)));
         const Bits from_software = numerics_test::bits_of(ours(c.function, soft(x)));
-        if (!(from_hardware == from_software)) {
-            ++failures;
+        if (const auto from_hardware = sweep.differs(
+                from_software, [&] { return numerics_test::bits_of(ours(c.function, hard(x))); })) {
             ADD_FAILURE() << name_of(c.function) << "(" << hex(x) << "): long double "
-                          << hex(from_hardware) << ", SoftExtended " << hex(from_software);
+                          << hex(*from_hardware) << ", SoftExtended " << hex(from_software);
         }
     }
 }
@@ -210,6 +211,9 @@ INSTANTIATE_TEST_SUITE_P(Arguments, BothTypes, ::testing::ValuesIn(sweeps()), Ca
 class CLibrary : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(CLibrary, WithinOneUnitInTheLastPlace) {
+#if LDBL_MANT_DIG != 64
+    GTEST_SKIP() << "the C library's long double is not the x87 format on this target";
+#else
     const SweepCase& c = GetParam();
     Random random(stream_of(c.name) + 1);
     int failures = 0;
@@ -234,6 +238,7 @@ TEST_P(CLibrary, WithinOneUnitInTheLastPlace) {
                   100.0 * static_cast<double>(differ) / DRAWS);
     std::printf("%s\n", line);
     RecordProperty("differ_from_c_library", static_cast<int>(differ));
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CLibrary, ::testing::ValuesIn(sweeps()), CaseName());
@@ -361,25 +366,32 @@ class KnownValues : public ::testing::TestWithParam<KnownValue> {};
 
 TEST_P(KnownValues, OnBothTypes) {
     const KnownValue& c = GetParam();
-    const Bits from_hardware = numerics_test::bits_of(ours(c.function, hard(c.argument)));
     const Bits from_software = numerics_test::bits_of(ours(c.function, soft(c.argument)));
-    EXPECT_TRUE(numerics_test::same_result(from_hardware, c.result))
-        << "long double gives " << hex(from_hardware) << ", expected " << hex(c.result);
     EXPECT_TRUE(numerics_test::same_result(from_software, c.result))
         << "SoftExtended gives " << hex(from_software) << ", expected " << hex(c.result);
+    if (HAVE_X87) {
+        const Bits from_hardware = numerics_test::bits_of(ours(c.function, hard(c.argument)));
+        EXPECT_TRUE(numerics_test::same_result(from_hardware, c.result))
+            << "long double gives " << hex(from_hardware) << ", expected " << hex(c.result);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KnownValues, ::testing::ValuesIn(known_values), CaseName());
 
 // sin and cos are odd and even, atan odd: exactly, for any argument.
+template <class T>
+void expect_symmetry(Bits x, T v) {
+    ASSERT_EQ(hex(extended::sin(-v)), hex(-extended::sin(v))) << hex(x);
+    ASSERT_EQ(hex(extended::cos(-v)), hex(extended::cos(v))) << hex(x);
+    ASSERT_EQ(hex(extended::atan(-v)), hex(-extended::atan(v))) << hex(x);
+}
+
 TEST(Symmetry, HoldsExactly) {
     Random random(7);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 20000 && !HasFatalFailure(); ++i) {
         const Bits x = random.coin() ? uniform_to_eight(random) : whole_range(random);
-        const long double v = hard(x);
-        ASSERT_EQ(hex(extended::sin(-v)), hex(-extended::sin(v))) << hex(x);
-        ASSERT_EQ(hex(extended::cos(-v)), hex(extended::cos(v))) << hex(x);
-        ASSERT_EQ(hex(extended::atan(-v)), hex(-extended::atan(v))) << hex(x);
+        expect_symmetry(x, soft(x));
+        if (HAVE_X87) expect_symmetry(x, hard(x));
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,18 @@ struct Bits {
     friend bool operator==(Bits, Bits) = default;
 };
 
+inline Bits bits_of(SoftExtended x) {
+    return {x.sign_exponent(), x.significand()};
+}
+inline SoftExtended soft(Bits b) {
+    return SoftExtended::from_bits(b.sign_exponent, b.significand);
+}
+
+#if LDBL_MANT_DIG == 64
+// The hardware: long double is the x87 format (x86-64, i386).
+inline constexpr bool HAVE_X87 = true;
+using Hardware = long double;
+
 inline Bits bits_of(long double x) {
     unsigned char bytes[sizeof(long double)];
     std::memcpy(bytes, &x, sizeof bytes);
@@ -32,10 +46,6 @@ inline Bits bits_of(long double x) {
     std::memcpy(&b.sign_exponent, bytes + 8, 2);
     return b;
 }
-inline Bits bits_of(SoftExtended x) {
-    return {x.sign_exponent(), x.significand()};
-}
-
 inline long double hard(Bits b) {
     unsigned char bytes[sizeof(long double)] = {};
     std::memcpy(bytes, &b.significand, 8);
@@ -44,8 +54,37 @@ inline long double hard(Bits b) {
     std::memcpy(&x, bytes, sizeof bytes);
     return x;
 }
-inline SoftExtended soft(Bits b) {
-    return SoftExtended::from_bits(b.sign_exponent, b.significand);
+inline long double sqrt_of(long double x) {
+    return std::sqrt(x);
+}
+inline long double rint_of(long double x) {
+    return std::rint(x);
+}
+#else
+// No x87 here (arm64's long double is binary128). The stand-in only keeps
+// the hardware's half of each sweep compiling: a ReferenceSweep never runs it
+// where HAVE_X87 is false, and every other use is guarded by HAVE_X87.
+inline constexpr bool HAVE_X87 = false;
+using Hardware = SoftExtended;
+
+inline SoftExtended hard(Bits b) {
+    return soft(b);
+}
+#endif
+
+inline SoftExtended sqrt_of(SoftExtended x) {
+    return sqrt(x);
+}
+inline SoftExtended rint_of(SoftExtended x) {
+    return rint(x);
+}
+
+// A float's or double's bits, any NaN as one value (its payload is free).
+inline std::uint64_t result_of(float x) {
+    return std::isnan(x) ? 0x7fc00000u : std::bit_cast<std::uint32_t>(x);
+}
+inline std::uint64_t result_of(double x) {
+    return std::isnan(x) ? 0x7ff8000000000000u : std::bit_cast<std::uint64_t>(x);
 }
 
 inline bool is_nan(Bits b) {
@@ -63,9 +102,11 @@ inline std::string hex(Bits b) {
                   static_cast<unsigned long long>(b.significand));
     return text;
 }
+#if LDBL_MANT_DIG == 64
 inline std::string hex(long double x) {
     return hex(bits_of(x));
 }
+#endif
 inline std::string hex(SoftExtended x) {
     return hex(bits_of(x));
 }
@@ -128,6 +169,44 @@ inline std::uint64_t stream_of(const std::string& name) {
     return h;
 }
 
+// Each value below draws its parts one statement at a time: the order in
+// which a call's arguments are worked out is the compiler's choice, and
+// GCC's differs between x86-64 and arm64, so draws written as arguments of
+// one call would give each target other operands.
+
+// A normal value: a random sign, a biased exponent in [low, high], a random
+// significand.
+inline Bits random_normal(Random& r, int low, int high) {
+    const bool negative = r.coin();
+    const int biased = static_cast<int>(r.between(low, high));
+    return make(negative, biased, r.bits() | INT_BIT);
+}
+
+// A denormal (or zero) of random sign and width.
+inline Bits random_denormal(Random& r) {
+    const bool negative = r.coin();
+    return make(negative, 0, r.bits() >> r.between(1, 63));
+}
+
+// Encodings that the hardware reads specially: pseudo-denormals (exponent 0
+// with the integer bit) it takes at face value, the rest it refuses as NaN.
+inline Bits unusual_encoding(Random& r) {
+    const long long kind = r.between(0, 3);
+    const bool negative = r.coin();
+    switch (kind) {
+        case 0:
+            return make(negative, 0, r.bits() | INT_BIT);  // pseudo-denormal
+        case 1: {
+            const int biased = static_cast<int>(r.between(1, 0x7ffe));
+            return make(negative, biased, r.bits() & ~INT_BIT);  // unnormal
+        }
+        case 2:
+            return make(negative, 0x7fff, 0);  // pseudo-infinity
+        default:
+            return make(negative, 0x7fff, (r.bits() & ~INT_BIT) | 1);  // pseudo-NaN
+    }
+}
+
 // Any encoding the hardware supports, the exponent uniform over its range.
 inline Bits any_encoding(Random& r) {
     const int e = static_cast<int>(r.between(0, 0x7fff));
@@ -139,7 +218,8 @@ inline Bits any_encoding(Random& r) {
     } else {
         s |= INT_BIT;
     }
-    return make(r.coin(), e, s);
+    const bool negative = r.coin();
+    return make(negative, e, s);
 }
 
 // The value m * 2^(lead - 63) with m's top bit set (lead the unbiased exponent

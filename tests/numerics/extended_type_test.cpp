@@ -1,7 +1,9 @@
 // extended.h as the logic uses it. This file is built twice: as it stands,
-// where Extended is the hardware's long double, and with
-// SPINDLES_SOFT_EXTENDED, where it is SoftExtended; in both, the logic's kinds
-// of computation must give the bits that long double gives.
+// where Extended is the hardware's long double (SoftExtended where long
+// double is not the x87 format), and with SPINDLES_SOFT_EXTENDED, where it is
+// SoftExtended; in both, the logic's kinds of computation must give the bits
+// that the x87 long double gives: the hardware's where it is there, else its
+// results recorded on x86-64.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +15,17 @@
 
 #include "numerics/extended.h"
 #include "tests/numerics/extended_support.h"
+#include "tests/numerics/reference_sweep.h"
 
 namespace {
 
+using numerics_test::Hardware;
+using numerics_test::HAVE_X87;
 using numerics_test::Random;
+using numerics_test::ReferenceSweep;
+using numerics_test::result_of;
 
-#if defined(SPINDLES_SOFT_EXTENDED)
+#if defined(SPINDLES_SOFT_EXTENDED) || LDBL_MANT_DIG != 64
 static_assert(std::is_same_v<Extended, SoftExtended>);
 #else
 static_assert(std::is_same_v<Extended, long double>);
@@ -57,33 +64,49 @@ double pixel_as_double(double world, double origin, double scale) {
     return static_cast<double>(extended::rint(v));
 }
 
+// Uniform in (-range, range). The product is worked out in SoftExtended so
+// that every target draws the same operands: x87's excess precision would
+// round some double products differently.
+double random_double(Random& r, double range) {
+    return static_cast<double>(SoftExtended(r.unit() * 2 - 1) * SoftExtended(range));
+}
 float random_float(Random& r, double range) {
-    return static_cast<float>((r.unit() * 2 - 1) * range);
+    return static_cast<float>(SoftExtended(random_double(r, range)));
 }
 
 TEST(ExtendedType, RotationGivesTheHardwareBits) {
     Random random(21);
-    for (int i = 0; i < 100000; ++i) {
+    ReferenceSweep sweep(HAVE_X87);
+    for (int i = 0; i < 100000 && sweep.going(); ++i) {
         const float x = random_float(random, 400), y = random_float(random, 400),
                     a = random_float(random, 8);
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(rotated_x<Extended>(x, y, a)),
-                  std::bit_cast<std::uint32_t>(rotated_x<long double>(x, y, a)))
-            << x << " " << y << " " << a;
+        const std::uint64_t got = result_of(rotated_x<Extended>(x, y, a));
+        if (const auto expected =
+                sweep.differs(got, [&] { return result_of(rotated_x<Hardware>(x, y, a)); })) {
+            ADD_FAILURE() << x << " " << y << " " << a << ": " << got << ", hardware " << *expected;
+        }
     }
 }
 
 TEST(ExtendedType, HeadingAndLengthGiveTheHardwareBits) {
     Random random(22);
-    for (int i = 0; i < 100000; ++i) {
+    ReferenceSweep sweep(HAVE_X87);
+    for (int i = 0; i < 100000 && sweep.going(); ++i) {
         const float dx = random.one_in(10) ? 600.0f : random_float(random, 600);
         const float dy =
             random.one_in(10) ? (random.coin() ? 0.0f : -0.0f) : random_float(random, 600);
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(heading<Extended>(dx, dy)),
-                  std::bit_cast<std::uint32_t>(heading<long double>(dx, dy)))
-            << dx << " " << dy;
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(length<Extended>(dx, dy)),
-                  std::bit_cast<std::uint32_t>(length<long double>(dx, dy)))
-            << dx << " " << dy;
+        const std::uint64_t got_heading = result_of(heading<Extended>(dx, dy));
+        if (const auto expected =
+                sweep.differs(got_heading, [&] { return result_of(heading<Hardware>(dx, dy)); })) {
+            ADD_FAILURE() << "heading " << dx << " " << dy << ": " << got_heading << ", hardware "
+                          << *expected;
+        }
+        const std::uint64_t got_length = result_of(length<Extended>(dx, dy));
+        if (const auto expected =
+                sweep.differs(got_length, [&] { return result_of(length<Hardware>(dx, dy)); })) {
+            ADD_FAILURE() << "length " << dx << " " << dy << ": " << got_length << ", hardware "
+                          << *expected;
+        }
     }
 }
 
@@ -94,17 +117,29 @@ TEST(ExtendedType, HeadingOfZeroKeepsItsSign) {
 
 TEST(ExtendedType, PixelsGiveTheHardwareWholeNumbers) {
     Random random(23);
-    for (int i = 0; i < 100000; ++i) {
-        const double world = (random.unit() * 2 - 1) * 1000;
-        const double origin = (random.unit() * 2 - 1) * 10;
+    ReferenceSweep sweep(HAVE_X87);
+    for (int i = 0; i < 100000 && sweep.going(); ++i) {
+        const double world = random_double(random, 1000);
+        const double origin = random_double(random, 10);
         // Half-pixel scales put many products exactly on a tie.
         const double scale =
             random.coin() ? 0.5 * static_cast<double>(random.between(1, 16)) : random.unit() * 4;
         const double on_tie = random.coin() ? world : std::rint(world * 4) / 4;
-        ASSERT_EQ(pixel<Extended>(on_tie, origin, scale), pixel<long double>(on_tie, origin, scale))
-            << on_tie << " " << origin << " " << scale;
-        ASSERT_EQ(pixel_as_double<Extended>(on_tie, origin, scale),
-                  pixel_as_double<long double>(on_tie, origin, scale));
+        const auto got = static_cast<std::uint64_t>(pixel<Extended>(on_tie, origin, scale));
+        if (const auto expected = sweep.differs(got, [&] {
+                return static_cast<std::uint64_t>(pixel<Hardware>(on_tie, origin, scale));
+            })) {
+            ADD_FAILURE() << on_tie << " " << origin << " " << scale << ": " << got << ", hardware "
+                          << *expected;
+        }
+        const std::uint64_t got_double =
+            result_of(pixel_as_double<Extended>(on_tie, origin, scale));
+        if (const auto expected = sweep.differs(got_double, [&] {
+                return result_of(pixel_as_double<Hardware>(on_tie, origin, scale));
+            })) {
+            ADD_FAILURE() << on_tie << " " << origin << " " << scale
+                          << " as a double: " << got_double << ", hardware " << *expected;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // operands drawn from several distributions, each aimed at one way to get the
 // rounding wrong. Every case draws its own random stream, named after it, so a failure comes back;
 // the failing operands are printed in hex (sign and exponent : significand).
+// Without the hardware, each sweep is held against the hardware's results
+// recorded on x86-64 (reference_sweep.h).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "numerics/soft_extended.h"
 #include "numerics/wide_int.h"
 #include "tests/numerics/extended_support.h"
+#include "tests/numerics/reference_sweep.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -26,11 +29,13 @@ using numerics_test::BIAS;
 using numerics_test::Bits;
 using numerics_test::exact;
 using numerics_test::hard;
+using numerics_test::Hardware;
 using numerics_test::hex;
 using numerics_test::INT_BIT;
 using numerics_test::make;
 using numerics_test::odd_with_bits;
 using numerics_test::Random;
+using numerics_test::ReferenceSweep;
 using numerics_test::soft;
 using numerics_test::stream_of;
 
@@ -38,7 +43,7 @@ constexpr int DRAWS = 400000;
 
 // A normal value within 2^spread of 1.
 Bits moderate(Random& r, int spread) {
-    return make(r.coin(), BIAS + static_cast<int>(r.between(-spread, spread)), r.bits() | INT_BIT);
+    return numerics_test::random_normal(r, BIAS - spread, BIAS + spread);
 }
 
 // One unit in the last place up or down, staying in the same binade.
@@ -143,8 +148,8 @@ Pair exact_quotients(Random& r) {
 // Denormal operands, and operands whose results fall among the denormals.
 Pair denormals(Random& r) {
     const auto tiny = [&r]() {
-        if (r.coin()) return make(r.coin(), 0, r.bits() >> r.between(1, 63));
-        return make(r.coin(), static_cast<int>(r.between(1, 140)), r.bits() | INT_BIT);
+        if (r.coin()) return numerics_test::random_denormal(r);
+        return numerics_test::random_normal(r, 1, 140);
     };
     const Bits a = tiny();
     const Bits b = r.coin() ? tiny() : moderate(r, 80);
@@ -185,33 +190,17 @@ Pair powers_of_two(Random& r) {
     const auto power = [&r]() {
         static const std::uint64_t significands[] = {INT_BIT, ~std::uint64_t{0}, INT_BIT | 1,
                                                      INT_BIT | (INT_BIT >> 1)};
-        return make(r.coin(), static_cast<int>(r.between(1, 0x7ffe)),
-                    significands[r.between(0, 3)]);
+        const bool negative = r.coin();
+        const int biased = static_cast<int>(r.between(1, 0x7ffe));
+        return make(negative, biased, significands[r.between(0, 3)]);
     };
     const Bits a = power();
     const Bits b = r.coin() ? power() : any_encoding(r);
     return r.coin() ? Pair{a, b} : Pair{b, a};
 }
 
-// Encodings that the hardware reads specially: pseudo-denormals (exponent 0
-// with the integer bit) it takes at face value, the rest it refuses as NaN.
 Pair unusual_encodings(Random& r) {
-    Bits a;
-    switch (r.between(0, 3)) {
-        case 0:
-            a = make(r.coin(), 0, r.bits() | INT_BIT);  // pseudo-denormal
-            break;
-        case 1:
-            a = make(r.coin(), static_cast<int>(r.between(1, 0x7ffe)),
-                     r.bits() & ~INT_BIT);  // unnormal
-            break;
-        case 2:
-            a = make(r.coin(), 0x7fff, 0);  // pseudo-infinity
-            break;
-        default:
-            a = make(r.coin(), 0x7fff, (r.bits() & ~INT_BIT) | 1);  // pseudo-NaN
-            break;
-    }
+    const Bits a = numerics_test::unusual_encoding(r);
     const Bits b = r.coin() ? moderate(r, 80) : any_encoding(r);
     return r.coin() ? Pair{a, b} : Pair{b, a};
 }
@@ -237,18 +226,18 @@ const Source pair_sources[] = {
 struct Operation {
     const char* name;
     SoftExtended (*soft)(SoftExtended, SoftExtended);
-    long double (*hard)(long double, long double);
+    Hardware (*hard)(Hardware, Hardware);
 };
 
 const Operation operations[] = {
     {"add", [](SoftExtended a, SoftExtended b) { return a + b; },
-     [](long double a, long double b) { return a + b; }},
+     [](Hardware a, Hardware b) { return a + b; }},
     {"subtract", [](SoftExtended a, SoftExtended b) { return a - b; },
-     [](long double a, long double b) { return a - b; }},
+     [](Hardware a, Hardware b) { return a - b; }},
     {"multiply", [](SoftExtended a, SoftExtended b) { return a * b; },
-     [](long double a, long double b) { return a * b; }},
+     [](Hardware a, Hardware b) { return a * b; }},
     {"divide", [](SoftExtended a, SoftExtended b) { return a / b; },
-     [](long double a, long double b) { return a / b; }},
+     [](Hardware a, Hardware b) { return a / b; }},
 };
 
 struct SweepCase {
@@ -276,15 +265,15 @@ class BinaryOperation : public ::testing::TestWithParam<SweepCase> {};
 TEST_P(BinaryOperation, MatchesTheHardwareBitForBit) {
     const SweepCase& c = GetParam();
     Random random(stream_of(c.name));
-    int failures = 0;
-    for (int i = 0; i < DRAWS && failures < 10; ++i) {
-        const auto [a, b] = c.source.draw(random);
-        const Bits expected = numerics_test::bits_of(c.operation.hard(hard(a), hard(b)));
+    ReferenceSweep sweep(numerics_test::HAVE_X87);
+    for (int i = 0; i < DRAWS && sweep.going(); ++i) {
+        const Pair operands = c.source.draw(random);
+        const Bits a = operands.first, b = operands.second;
         const Bits got = numerics_test::bits_of(c.operation.soft(soft(a), soft(b)));
-        if (!numerics_test::same_result(got, expected)) {
-            ++failures;
+        if (const auto expected = sweep.differs(
+                got, [&] { return numerics_test::bits_of(c.operation.hard(hard(a), hard(b))); })) {
             ADD_FAILURE() << c.operation.name << "(" << hex(a) << ", " << hex(b) << "): soft "
-                          << hex(got) << ", hardware " << hex(expected);
+                          << hex(got) << ", hardware " << hex(*expected);
         }
     }
 }
@@ -337,15 +326,14 @@ class SquareRoot : public ::testing::TestWithParam<UnarySource> {};
 TEST_P(SquareRoot, MatchesTheHardwareBitForBit) {
     const UnarySource& source = GetParam();
     Random random(stream_of(std::string("sqrt_") + source.name));
-    int failures = 0;
-    for (int i = 0; i < DRAWS && failures < 10; ++i) {
+    ReferenceSweep sweep(numerics_test::HAVE_X87);
+    for (int i = 0; i < DRAWS && sweep.going(); ++i) {
         const Bits a = source.draw(random);
-        const Bits expected = numerics_test::bits_of(std::sqrt(hard(a)));
         const Bits got = numerics_test::bits_of(sqrt(soft(a)));
-        if (!numerics_test::same_result(got, expected)) {
-            ++failures;
+        if (const auto expected = sweep.differs(
+                got, [&] { return numerics_test::bits_of(numerics_test::sqrt_of(hard(a))); })) {
             ADD_FAILURE() << "sqrt(" << hex(a) << "): soft " << hex(got) << ", hardware "
-                          << hex(expected);
+                          << hex(*expected);
         }
     }
 }

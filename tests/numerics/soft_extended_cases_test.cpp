@@ -1,7 +1,7 @@
 // The cases IEEE arithmetic spells out, each with its expected result written
-// down here and held against both SoftExtended and the x87 hardware: signed
-// zeros, infinities, invalid operations, overflow, ties to even, the
-// denormal grid.
+// down here and held against SoftExtended and, where it is there, the x87
+// hardware: signed zeros, infinities, invalid operations, overflow, ties to
+// even, the denormal grid.
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,8 @@ const ArithmeticCase arithmetic_cases[] = {
     {"rint_of_a_denormal_is_zero", Op::rint, {0x8000, 12345}, {}, MINUS_ZERO},
 };
 
-SoftExtended apply(Op op, SoftExtended a, SoftExtended b) {
+template <class T>
+T apply(Op op, T a, T b) {
     switch (op) {
         case Op::add:
             return a + b;
@@ -122,26 +123,9 @@ SoftExtended apply(Op op, SoftExtended a, SoftExtended b) {
         case Op::divide:
             return a / b;
         case Op::sqrt:
-            return sqrt(a);
+            return numerics_test::sqrt_of(a);
         case Op::rint:
-            return rint(a);
-    }
-    return a;
-}
-long double apply(Op op, long double a, long double b) {
-    switch (op) {
-        case Op::add:
-            return a + b;
-        case Op::subtract:
-            return a - b;
-        case Op::multiply:
-            return a * b;
-        case Op::divide:
-            return a / b;
-        case Op::sqrt:
-            return std::sqrt(a);
-        case Op::rint:
-            return std::rint(a);
+            return numerics_test::rint_of(a);
     }
     return a;
 }
@@ -151,11 +135,14 @@ class Arithmetic : public ::testing::TestWithParam<ArithmeticCase> {};
 TEST_P(Arithmetic, GivesTheIeeeResult) {
     const ArithmeticCase& c = GetParam();
     const Bits from_software = numerics_test::bits_of(apply(c.op, soft(c.a), soft(c.b)));
-    const Bits from_hardware = numerics_test::bits_of(apply(c.op, hard(c.a), hard(c.b)));
     EXPECT_TRUE(numerics_test::same_result(from_software, c.expected))
         << "SoftExtended " << hex(from_software) << ", expected " << hex(c.expected);
-    EXPECT_TRUE(numerics_test::same_result(from_hardware, c.expected))
-        << "hardware " << hex(from_hardware) << ", expected " << hex(c.expected);
+    // The table itself, where there is the hardware to hold it against.
+    if (numerics_test::HAVE_X87) {
+        const Bits from_hardware = numerics_test::bits_of(apply(c.op, hard(c.a), hard(c.b)));
+        EXPECT_TRUE(numerics_test::same_result(from_hardware, c.expected))
+            << "hardware " << hex(from_hardware) << ", expected " << hex(c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Arithmetic, ::testing::ValuesIn(arithmetic_cases), CaseName());
@@ -194,8 +181,10 @@ TEST_P(ToFloat, RoundsOnce) {
     const FloatCase& c = GetParam();
     EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(soft(c.x))), c.expected)
         << "SoftExtended";
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(hard(c.x))), c.expected)
-        << "hardware";
+    if (numerics_test::HAVE_X87) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(hard(c.x))), c.expected)
+            << "hardware";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ToFloat, ::testing::ValuesIn(float_cases), CaseName());

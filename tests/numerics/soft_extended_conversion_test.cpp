@@ -1,6 +1,8 @@
 // SoftExtended's conversions (from float, double and the integers; to float,
 // double, long long and int), rint and the comparisons, against the x87
 // hardware over repeatable random operands; failures print the operands in hex.
+// Without the hardware, each sweep is held against the hardware's results
+// recorded on x86-64 (reference_sweep.h).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 
 #include "numerics/soft_extended.h"
 #include "tests/numerics/extended_support.h"
+#include "tests/numerics/reference_sweep.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -21,12 +24,17 @@ using numerics_test::any_encoding;
 using numerics_test::BIAS;
 using numerics_test::Bits;
 using numerics_test::hard;
+using numerics_test::Hardware;
+using numerics_test::HAVE_X87;
 using numerics_test::hex;
 using numerics_test::INT_BIT;
 using numerics_test::make;
 using numerics_test::Random;
+using numerics_test::ReferenceSweep;
+using numerics_test::result_of;
 using numerics_test::soft;
 using numerics_test::stream_of;
+using numerics_test::unusual_encoding;
 
 constexpr int DRAWS = 400000;
 
@@ -49,49 +57,34 @@ Bits special(Random& r) {
     return specials[r.between(0, sizeof specials / sizeof specials[0] - 1)];
 }
 
-Bits unusual_encoding(Random& r) {
-    switch (r.between(0, 3)) {
-        case 0:
-            return make(r.coin(), 0, r.bits() | INT_BIT);
-        case 1:
-            return make(r.coin(), static_cast<int>(r.between(1, 0x7ffe)), r.bits() & ~INT_BIT);
-        case 2:
-            return make(r.coin(), 0x7fff, 0);
-        default:
-            return make(r.coin(), 0x7fff, (r.bits() & ~INT_BIT) | 1);
-    }
-}
-
 // ---- From float and double ------------------------------------------------
 
 TEST(FromFloat, EveryPatternInAStride) {
-    int failures = 0;
-    for (std::uint64_t pattern = 0; pattern < (std::uint64_t{1} << 32) && failures < 10;
+    ReferenceSweep sweep(HAVE_X87);
+    for (std::uint64_t pattern = 0; pattern < (std::uint64_t{1} << 32) && sweep.going();
          pattern += 97) {
         const float f = std::bit_cast<float>(static_cast<std::uint32_t>(pattern));
-        const Bits expected = numerics_test::bits_of(static_cast<long double>(f));
         const Bits got = numerics_test::bits_of(SoftExtended(f));
-        if (!numerics_test::same_result(got, expected)) {
-            ++failures;
+        if (const auto expected = sweep.differs(
+                got, [&] { return numerics_test::bits_of(static_cast<Hardware>(f)); })) {
             ADD_FAILURE() << "float " << std::hex << pattern << ": soft " << hex(got)
-                          << ", hardware " << hex(expected);
+                          << ", hardware " << hex(*expected);
         }
     }
 }
 
 TEST(FromFloat, EverySubnormalAndNonNumber) {
-    int failures = 0;
+    ReferenceSweep sweep(HAVE_X87);
     for (const std::uint32_t exponent : {0u, 0xffu}) {
-        for (std::uint32_t fraction = 0; fraction < (1u << 23) && failures < 10; fraction += 3) {
+        for (std::uint32_t fraction = 0; fraction < (1u << 23) && sweep.going(); fraction += 3) {
             for (const std::uint32_t sign : {0u, 0x80000000u}) {
                 const std::uint32_t pattern = sign | (exponent << 23) | fraction;
                 const float f = std::bit_cast<float>(pattern);
-                const Bits expected = numerics_test::bits_of(static_cast<long double>(f));
                 const Bits got = numerics_test::bits_of(SoftExtended(f));
-                if (!numerics_test::same_result(got, expected)) {
-                    ++failures;
+                if (const auto expected = sweep.differs(
+                        got, [&] { return numerics_test::bits_of(static_cast<Hardware>(f)); })) {
                     ADD_FAILURE() << "float " << std::hex << pattern << ": soft " << hex(got)
-                                  << ", hardware " << hex(expected);
+                                  << ", hardware " << hex(*expected);
                 }
             }
         }
@@ -123,16 +116,15 @@ class FromDouble : public ::testing::TestWithParam<DoubleSource> {};
 
 TEST_P(FromDouble, IsExact) {
     Random random(stream_of(GetParam().name));
-    int failures = 0;
-    for (int i = 0; i < DRAWS && failures < 10; ++i) {
+    ReferenceSweep sweep(HAVE_X87);
+    for (int i = 0; i < DRAWS && sweep.going(); ++i) {
         const std::uint64_t pattern = GetParam().draw(random);
         const double d = std::bit_cast<double>(pattern);
-        const Bits expected = numerics_test::bits_of(static_cast<long double>(d));
         const Bits got = numerics_test::bits_of(SoftExtended(d));
-        if (!numerics_test::same_result(got, expected)) {
-            ++failures;
+        if (const auto expected = sweep.differs(
+                got, [&] { return numerics_test::bits_of(static_cast<Hardware>(d)); })) {
             ADD_FAILURE() << "double " << std::hex << pattern << ": soft " << hex(got)
-                          << ", hardware " << hex(expected);
+                          << ", hardware " << hex(*expected);
         }
     }
 }
@@ -159,24 +151,29 @@ TEST(FromIntegers, EdgesAndRandomWidths) {
                                1LL << 62,
                                -(1LL << 62),
                                (1LL << 53) + 1};
+    ReferenceSweep sweep(HAVE_X87);
     for (const long long v : edges) {
-        EXPECT_EQ(hex(SoftExtended(v)), hex(static_cast<long double>(v))) << v;
+        const Bits got = numerics_test::bits_of(SoftExtended(v));
+        if (const auto expected = sweep.differs(
+                got, [&] { return numerics_test::bits_of(static_cast<Hardware>(v)); })) {
+            ADD_FAILURE() << v << ": soft " << hex(got) << ", hardware " << hex(*expected);
+        }
     }
     Random random(11);
-    int failures = 0;
-    for (int i = 0; i < DRAWS && failures < 10; ++i) {
-        const long long v = static_cast<long long>(random.bits() >> random.between(0, 63)) *
-                            (random.coin() ? 1 : -1);
+    for (int i = 0; i < DRAWS && sweep.going(); ++i) {
+        const auto magnitude = static_cast<long long>(random.bits() >> random.between(0, 63));
+        const long long v = random.coin() ? magnitude : -magnitude;
         const int narrow = static_cast<int>(v >> 32);
-        const Bits expected = numerics_test::bits_of(static_cast<long double>(v));
         const Bits got = numerics_test::bits_of(SoftExtended(v));
-        const Bits expected_int = numerics_test::bits_of(static_cast<long double>(narrow));
+        if (const auto expected = sweep.differs(
+                got, [&] { return numerics_test::bits_of(static_cast<Hardware>(v)); })) {
+            ADD_FAILURE() << v << ": soft " << hex(got) << ", hardware " << hex(*expected);
+        }
         const Bits got_int = numerics_test::bits_of(SoftExtended(narrow));
-        if (!(got == expected) || !(got_int == expected_int)) {
-            ++failures;
-            ADD_FAILURE() << v << ": soft " << hex(got) << ", hardware " << hex(expected)
-                          << "; int " << narrow << ": soft " << hex(got_int) << ", hardware "
-                          << hex(expected_int);
+        if (const auto expected = sweep.differs(
+                got_int, [&] { return numerics_test::bits_of(static_cast<Hardware>(narrow)); })) {
+            ADD_FAILURE() << "int " << narrow << ": soft " << hex(got_int) << ", hardware "
+                          << hex(*expected);
         }
     }
 }
@@ -197,7 +194,7 @@ constexpr Target DOUBLE{53, -1022, 1023};
 Bits target_range(Random& r, const Target& t) {
     const int lead =
         static_cast<int>(r.between(t.min_exponent - t.precision - 3, t.max_exponent + 2));
-    return make(r.coin(), BIAS + lead, r.bits() | INT_BIT);
+    return numerics_test::random_normal(r, BIAS + lead, BIAS + lead);
 }
 
 // Exactly halfway between two neighbours of the target, normal or subnormal,
@@ -254,27 +251,15 @@ class Narrowing : public ::testing::TestWithParam<NarrowingCase> {};
 TEST_P(Narrowing, RoundsOnceAsTheHardwareDoes) {
     const NarrowingCase& c = GetParam();
     Random random(stream_of(c.name));
-    int failures = 0;
-    for (int i = 0; i < DRAWS && failures < 10; ++i) {
+    ReferenceSweep sweep(HAVE_X87);
+    const auto narrowed = [&c](auto x) {
+        return c.to_double ? result_of(static_cast<double>(x)) : result_of(static_cast<float>(x));
+    };
+    for (int i = 0; i < DRAWS && sweep.going(); ++i) {
         const Bits x = c.draw(random, c.to_double ? DOUBLE : FLOAT);
-        std::uint64_t expected = 0, got = 0;
-        bool expected_nan = false, got_nan = false;
-        if (c.to_double) {
-            const double e = static_cast<double>(hard(x)), g = static_cast<double>(soft(x));
-            expected = std::bit_cast<std::uint64_t>(e);
-            got = std::bit_cast<std::uint64_t>(g);
-            expected_nan = std::isnan(e);
-            got_nan = std::isnan(g);
-        } else {
-            const float e = static_cast<float>(hard(x)), g = static_cast<float>(soft(x));
-            expected = std::bit_cast<std::uint32_t>(e);
-            got = std::bit_cast<std::uint32_t>(g);
-            expected_nan = std::isnan(e);
-            got_nan = std::isnan(g);
-        }
-        if (got != expected && !(got_nan && expected_nan)) {
-            ++failures;
-            ADD_FAILURE() << hex(x) << ": soft " << std::hex << got << ", hardware " << expected;
+        const std::uint64_t got = narrowed(soft(x));
+        if (const auto expected = sweep.differs(got, [&] { return narrowed(hard(x)); })) {
+            ADD_FAILURE() << hex(x) << ": soft " << std::hex << got << ", hardware " << *expected;
         }
     }
 }
@@ -305,20 +290,21 @@ class ToInteger : public ::testing::TestWithParam<IntegerCase> {};
 TEST_P(ToInteger, TruncatesAsTheHardwareDoes) {
     const IntegerCase& c = GetParam();
     Random random(stream_of(c.name));
-    int failures = 0;
-    for (int i = 0; i < DRAWS && failures < 10; ++i) {
+    ReferenceSweep sweep(HAVE_X87);
+    const auto truncated = [&c](auto x) {
+        return static_cast<std::uint64_t>(c.width == 64 ? static_cast<long long>(x)
+                                                        : static_cast<int>(x));
+    };
+    for (int i = 0; i < DRAWS && sweep.going(); ++i) {
         // Lead exponent below the width, so the truncated value fits.
         const int lead = static_cast<int>(random.between(c.whole ? 0 : -3, c.width - 2));
         std::uint64_t s = random.bits() | INT_BIT;
         if (c.whole && lead < 63) s &= ~(~std::uint64_t{0} >> (lead + 1));  // no fraction bits
         const Bits x = make(random.coin(), BIAS + lead, s);
-        const long long expected =
-            c.width == 64 ? static_cast<long long>(hard(x)) : static_cast<int>(hard(x));
-        const long long got =
-            c.width == 64 ? static_cast<long long>(soft(x)) : static_cast<int>(soft(x));
-        if (got != expected) {
-            ++failures;
-            ADD_FAILURE() << hex(x) << ": soft " << got << ", hardware " << expected;
+        const std::uint64_t got = truncated(soft(x));
+        if (const auto expected = sweep.differs(got, [&] { return truncated(hard(x)); })) {
+            ADD_FAILURE() << hex(x) << ": soft " << static_cast<long long>(got) << ", hardware "
+                          << static_cast<long long>(*expected);
         }
     }
     EXPECT_EQ(static_cast<long long>(soft(make(true, BIAS + 63, INT_BIT))), LLONG_MIN);
@@ -341,9 +327,7 @@ void PrintTo(const RintSource& c, std::ostream* out) {
 
 const RintSource rint_sources[] = {
     {"around_whole_numbers",
-     [](Random& r) {
-         return make(r.coin(), BIAS + static_cast<int>(r.between(-3, 66)), r.bits() | INT_BIT);
-     }},
+     [](Random& r) { return numerics_test::random_normal(r, BIAS - 3, BIAS + 66); }},
     {"halfway",
      [](Random& r) {
          // k + 1/2 exactly: the bit worth 1/2 set and nothing below it.
@@ -354,7 +338,7 @@ const RintSource rint_sources[] = {
          return make(r.coin(), BIAS + lead, s | INT_BIT);
      }},
     {"random_bits", any_encoding},
-    {"denormals", [](Random& r) { return make(r.coin(), 0, r.bits() >> r.between(1, 63)); }},
+    {"denormals", numerics_test::random_denormal},
     {"specials", special},
     {"unusual_encodings", unusual_encoding},
 };
@@ -363,15 +347,14 @@ class Rint : public ::testing::TestWithParam<RintSource> {};
 
 TEST_P(Rint, RoundsTiesToEvenAsTheHardwareDoes) {
     Random random(stream_of(GetParam().name));
-    int failures = 0;
-    for (int i = 0; i < DRAWS && failures < 10; ++i) {
+    ReferenceSweep sweep(HAVE_X87);
+    for (int i = 0; i < DRAWS && sweep.going(); ++i) {
         const Bits x = GetParam().draw(random);
-        const Bits expected = numerics_test::bits_of(std::rint(hard(x)));
         const Bits got = numerics_test::bits_of(rint(soft(x)));
-        if (!numerics_test::same_result(got, expected)) {
-            ++failures;
+        if (const auto expected = sweep.differs(
+                got, [&] { return numerics_test::bits_of(numerics_test::rint_of(hard(x))); })) {
             ADD_FAILURE() << "rint(" << hex(x) << "): soft " << hex(got) << ", hardware "
-                          << hex(expected);
+                          << hex(*expected);
         }
     }
 }
@@ -428,20 +411,19 @@ class Comparison : public ::testing::TestWithParam<ComparisonSource> {};
 
 TEST_P(Comparison, AllSixOperatorsAsTheHardwareDoes) {
     Random random(stream_of(GetParam().name));
-    int failures = 0;
-    for (int i = 0; i < DRAWS && failures < 10; ++i) {
-        auto [a, b] = GetParam().draw(random);
-        if (random.coin()) std::swap(a, b);
-        const long double ha = hard(a), hb = hard(b);
-        const SoftExtended sa = soft(a), sb = soft(b);
-        const int expected = (ha == hb) | (ha != hb) << 1 | (ha < hb) << 2 | (ha <= hb) << 3 |
-                             (ha > hb) << 4 | (ha >= hb) << 5;
-        const int got = (sa == sb) | (sa != sb) << 1 | (sa < sb) << 2 | (sa <= sb) << 3 |
-                        (sa > sb) << 4 | (sa >= sb) << 5;
-        if (got != expected) {
-            ++failures;
+    ReferenceSweep sweep(HAVE_X87);
+    const auto compared = [](auto x, auto y) {
+        return static_cast<std::uint64_t>((x == y) | (x != y) << 1 | (x < y) << 2 | (x <= y) << 3 |
+                                          (x > y) << 4 | (x >= y) << 5);
+    };
+    for (int i = 0; i < DRAWS && sweep.going(); ++i) {
+        auto [first, second] = GetParam().draw(random);
+        if (random.coin()) std::swap(first, second);
+        const Bits a = first, b = second;
+        const std::uint64_t got = compared(soft(a), soft(b));
+        if (const auto expected = sweep.differs(got, [&] { return compared(hard(a), hard(b)); })) {
             ADD_FAILURE() << hex(a) << " vs " << hex(b) << ": soft ==,!=,<,<=,>,>= bits " << got
-                          << ", hardware " << expected;
+                          << ", hardware " << *expected;
         }
     }
 }

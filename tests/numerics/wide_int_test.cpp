@@ -1,26 +1,125 @@
 // The wide integer helpers against the compiler's 128-bit integers, which the
-// helpers themselves avoid so that they build for 32-bit targets.
+// helpers themselves avoid so that they build for 32-bit targets. There
+// (i386), the compiler has none either: each sweep is then held against the
+// results recorded on x86-64 (reference_sweep.h).
 
 #include "numerics/wide_int.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <ostream>
+#include <span>
 
 #include "tests/numerics/extended_support.h"
+#include "tests/numerics/reference_sweep.h"
 #include "tests/support/case_name.h"
 
 namespace {
 
-__extension__ typedef unsigned __int128 Reference;
-
 using extended::detail::U128;
+using extended::detail::U256;
 using numerics_test::Random;
+using numerics_test::ReferenceSweep;
+
+#if defined(__SIZEOF_INT128__)
+constexpr bool HAVE_INT128 = true;
+
+__extension__ typedef unsigned __int128 Reference;
 
 Reference wide(U128 v) {
     return (static_cast<Reference>(v.hi) << 64) | v.lo;
 }
+U128 words_of(Reference v) {
+    return {static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v)};
+}
+
+U128 reference_product(std::uint64_t a, std::uint64_t b) {
+    return words_of(static_cast<Reference>(a) * b);
+}
+
+// The 256-bit product by halves: x.hi y.hi 2^128 + (x.hi y.lo + x.lo y.hi) 2^64 + x.lo y.lo.
+U256 reference_product(U128 x, U128 y) {
+    const Reference cross = static_cast<Reference>(x.hi) * y.lo;
+    const Reference cross2 = static_cast<Reference>(x.lo) * y.hi;
+    const Reference low = static_cast<Reference>(x.lo) * y.lo;
+    const Reference middle =
+        (low >> 64) + static_cast<std::uint64_t>(cross) + static_cast<std::uint64_t>(cross2);
+    const Reference high =
+        static_cast<Reference>(x.hi) * y.hi + (cross >> 64) + (cross2 >> 64) + (middle >> 64);
+    const U128 bottom = words_of(wide(x) * wide(y)), top = words_of(high);
+    return {{bottom.lo, bottom.hi, top.lo, top.hi}};
+}
+
+// Quotient and remainder of (hi 2^64 + lo) / d.
+U128 reference_division(std::uint64_t hi, std::uint64_t lo, std::uint64_t d) {
+    const Reference n = (static_cast<Reference>(hi) << 64) | lo;
+    return {static_cast<std::uint64_t>(n / d), static_cast<std::uint64_t>(n % d)};
+}
+
+// u = q v + r with 0 <= r < v, and `remainder` whether r is not zero, in
+// 64-bit words (u has m, v n, q m - n + 1).
+bool division_holds(const std::uint64_t* u, int m, const std::uint64_t* v, int n,
+                    const std::uint64_t* q, bool remainder) {
+    // product = q * v, then r = u - product must be in [0, v).
+    std::uint64_t product[13] = {};
+    for (int a = 0; a <= m - n; ++a) {
+        std::uint64_t carry = 0;
+        for (int b = 0; b < n; ++b) {
+            const Reference t = static_cast<Reference>(q[a]) * v[b] + product[a + b] + carry;
+            product[a + b] = static_cast<std::uint64_t>(t);
+            carry = static_cast<std::uint64_t>(t >> 64);
+        }
+        for (int k = a + n; carry != 0; ++k) {
+            const Reference t = static_cast<Reference>(product[k]) + carry;
+            product[k] = static_cast<std::uint64_t>(t);
+            carry = static_cast<std::uint64_t>(t >> 64);
+        }
+    }
+    for (int k = m; k < 13; ++k) {
+        if (product[k] != 0) return false;  // quotient too large
+    }
+    std::uint64_t r[8] = {};
+    std::uint64_t borrow = 0;
+    for (int k = 0; k < m; ++k) {
+        const Reference t = static_cast<Reference>(u[k]) - product[k] - borrow;
+        r[k] = static_cast<std::uint64_t>(t);
+        borrow = (t >> 64) != 0 ? 1 : 0;
+    }
+    if (borrow != 0) return false;  // quotient too large
+    bool r_below_v = false, decided = false, r_nonzero = false;
+    for (int k = 7; k >= 0; --k) {
+        r_nonzero = r_nonzero || r[k] != 0;
+        const std::uint64_t vk = k < n ? v[k] : 0;
+        if (!decided && r[k] != vk) {
+            r_below_v = r[k] < vk;
+            decided = true;
+        }
+    }
+    return r_below_v && remainder == r_nonzero;  // else the quotient is too small
+}
+#else
+constexpr bool HAVE_INT128 = false;
+
+// Stand-ins that keep the sweeps compiling: ReferenceSweep calls no
+// reference where HAVE_INT128 is false.
+U128 reference_product(std::uint64_t, std::uint64_t) {
+    return {};
+}
+U256 reference_product(U128, U128) {
+    return {};
+}
+U128 reference_division(std::uint64_t, std::uint64_t, std::uint64_t) {
+    return {};
+}
+bool division_holds(const std::uint64_t*, int, const std::uint64_t*, int, const std::uint64_t*,
+                    bool) {
+    return false;
+}
+#endif
 
 // A word of random width, so that short and long operands both come up.
 std::uint64_t word(Random& r) {
@@ -29,88 +128,63 @@ std::uint64_t word(Random& r) {
 
 TEST(Multiply, GivesTheFullProduct) {
     Random random(1);
-    for (int i = 0; i < 200000; ++i) {
+    ReferenceSweep sweep(HAVE_INT128);
+    for (int i = 0; i < 200000 && sweep.going(); ++i) {
         const std::uint64_t a = random.coin() ? word(random) : ~std::uint64_t{0} - word(random);
         const std::uint64_t b = word(random);
-        ASSERT_TRUE(wide(extended::detail::multiply(a, b)) == static_cast<Reference>(a) * b)
+        const U128 p = extended::detail::multiply(a, b);
+        const std::array<std::uint64_t, 2> product{p.hi, p.lo};
+        EXPECT_TRUE(sweep.holds(product, [&] { return reference_product(a, b) == p; }))
             << a << " * " << b;
         const U128 x{word(random), word(random)}, y{word(random), word(random)};
-        const extended::detail::U256 p = extended::detail::multiply(x, y);
-        // Check the product modulo 2^128 and its top half against a split by halves.
-        ASSERT_TRUE(((static_cast<Reference>(p.w[1]) << 64) | p.w[0]) == wide(x) * wide(y));
-        const Reference cross = static_cast<Reference>(x.hi) * y.lo;
-        const Reference cross2 = static_cast<Reference>(x.lo) * y.hi;
-        const Reference low = static_cast<Reference>(x.lo) * y.lo;
-        const Reference middle =
-            (low >> 64) + static_cast<std::uint64_t>(cross) + static_cast<std::uint64_t>(cross2);
-        const Reference high =
-            static_cast<Reference>(x.hi) * y.hi + (cross >> 64) + (cross2 >> 64) + (middle >> 64);
-        ASSERT_TRUE(((static_cast<Reference>(p.w[3]) << 64) | p.w[2]) == high);
+        const U256 wide_product = extended::detail::multiply(x, y);
+        const auto& w = wide_product.w;
+        EXPECT_TRUE(sweep.holds(w,
+                                [&] {
+                                    const U256 expected = reference_product(x, y);
+                                    return std::equal(std::begin(w), std::end(w),
+                                                      std::begin(expected.w));
+                                }))
+            << x.hi << ":" << x.lo << " * " << y.hi << ":" << y.lo;
     }
 }
 
 TEST(Divide, GivesQuotientAndRemainder) {
     Random random(2);
-    for (int i = 0; i < 200000; ++i) {
+    ReferenceSweep sweep(HAVE_INT128);
+    for (int i = 0; i < 200000 && sweep.going(); ++i) {
         std::uint64_t d = random.coin() ? word(random) : (random.bits() | (std::uint64_t{1} << 63));
         if (d == 0) d = 1;
         const std::uint64_t hi = word(random) % d, lo = random.bits();
         std::uint64_t remainder = 0;
         const std::uint64_t q = extended::detail::divide(hi, lo, d, remainder);
-        const Reference n = (static_cast<Reference>(hi) << 64) | lo;
-        ASSERT_EQ(q, static_cast<std::uint64_t>(n / d)) << hi << ":" << lo << " / " << d;
-        ASSERT_EQ(remainder, static_cast<std::uint64_t>(n % d)) << hi << ":" << lo << " / " << d;
+        const std::array<std::uint64_t, 2> result{q, remainder};
+        EXPECT_TRUE(sweep.holds(result,
+                                [&] {
+                                    return reference_division(hi, lo, d) == U128{q, remainder};
+                                }))
+            << hi << ":" << lo << " / " << d << ": " << q << " remainder " << remainder;
     }
 }
 
-// u = q v + r with r < v, checked in 64-bit words.
+// u = q v + r with r < v.
 TEST(DivideWords, QuotientTimesDivisorGivesTheDividend) {
     Random random(3);
-    for (int i = 0; i < 100000; ++i) {
+    ReferenceSweep sweep(HAVE_INT128);
+    for (int i = 0; i < 100000 && sweep.going(); ++i) {
         const int n = static_cast<int>(random.between(1, 4));
         const int m = static_cast<int>(random.between(n, 8));
-        std::uint64_t u[8] = {}, v[4] = {}, q[8] = {};
+        std::uint64_t u[8] = {}, v[4] = {}, q[9] = {};
         for (int k = 0; k < m; ++k) u[k] = random.coin() ? random.bits() : word(random);
         for (int k = 0; k < n; ++k) v[k] = random.one_in(4) ? ~std::uint64_t{0} : word(random);
         if (v[n - 1] == 0) v[n - 1] = 1;
         if (random.one_in(8))
             for (int k = 0; k < m; ++k) u[k] = ~std::uint64_t{0};
         const bool remainder = extended::detail::divide_words(u, m, v, n, q);
-        // product = q * v, then r = u - product must be in [0, v).
-        std::uint64_t product[13] = {};
-        for (int a = 0; a <= m - n; ++a) {
-            std::uint64_t carry = 0;
-            for (int b = 0; b < n; ++b) {
-                const Reference t = static_cast<Reference>(q[a]) * v[b] + product[a + b] + carry;
-                product[a + b] = static_cast<std::uint64_t>(t);
-                carry = static_cast<std::uint64_t>(t >> 64);
-            }
-            for (int k = a + n; carry != 0; ++k) {
-                const Reference t = static_cast<Reference>(product[k]) + carry;
-                product[k] = static_cast<std::uint64_t>(t);
-                carry = static_cast<std::uint64_t>(t >> 64);
-            }
-        }
-        for (int k = m; k < 13; ++k) ASSERT_EQ(product[k], 0u) << "quotient too large";
-        std::uint64_t r[8] = {};
-        std::uint64_t borrow = 0;
-        for (int k = 0; k < m; ++k) {
-            const Reference t = static_cast<Reference>(u[k]) - product[k] - borrow;
-            r[k] = static_cast<std::uint64_t>(t);
-            borrow = (t >> 64) != 0 ? 1 : 0;
-        }
-        ASSERT_EQ(borrow, 0u) << "quotient too large";
-        bool r_below_v = false, decided = false, r_nonzero = false;
-        for (int k = 7; k >= 0; --k) {
-            r_nonzero = r_nonzero || r[k] != 0;
-            const std::uint64_t vk = k < n ? v[k] : 0;
-            if (!decided && r[k] != vk) {
-                r_below_v = r[k] < vk;
-                decided = true;
-            }
-        }
-        ASSERT_TRUE(r_below_v) << "quotient too small";
-        ASSERT_EQ(remainder, r_nonzero);
+        q[m - n + 1] = remainder ? 1 : 0;
+        EXPECT_TRUE(sweep.holds(std::span(q, static_cast<std::size_t>(m - n + 2)),
+                                [&] { return division_holds(u, m, v, n, q, remainder); }))
+            << "dividend of " << m << " words by a divisor of " << n;
     }
 }
 

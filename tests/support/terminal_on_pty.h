@@ -2,7 +2,8 @@
 
 // The real terminal screen on a pseudo-terminal of a test's own, in a child
 // process (it takes over standard input and output), for looking at the bytes
-// it writes. Links with the terminal back end.
+// it writes. Links with the terminal back end. A test that uses it starts
+// with SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS().
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +19,7 @@
 
 #include "platform/core/screen.h"
 #include "platform/terminal/open_terminal.h"
+#include "tests/support/forked_child.h"
 
 struct TerminalOutput {
     bool ran = false;  // the screen opened, and the child ended by itself

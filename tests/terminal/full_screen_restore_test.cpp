@@ -16,6 +16,7 @@
 
 #include "platform/core/ending_signals.h"
 #include "tests/support/case_name.h"
+#include "tests/support/forked_child.h"
 
 namespace terminal {
 namespace {
@@ -89,6 +90,7 @@ class RestoringSignal : public ::testing::TestWithParam<SignalCase> {};
 
 // The terminal is as found, and the process ended by the signal itself.
 TEST_P(RestoringSignal, RestoresThenEndsByTheSignal) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const int signal_number = GetParam().signal_number;
     const ChildEnd end =
         run_in_full_screen(never_through_loop, [&](FullScreenRestore&) { raise(signal_number); });
@@ -125,6 +127,7 @@ struct CrashCase {
 class Crash : public ::testing::TestWithParam<CrashCase> {};
 
 TEST_P(Crash, RestoresThenEndsByTheSignal) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const ChildEnd end =
         run_in_full_screen(never_through_loop, [&](FullScreenRestore&) { GetParam().crash(); });
     EXPECT_EQ(end.signal_number, GetParam().signal_number);
@@ -149,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Crashes, Crash,
 // The signals the loop takes are left to it, and so is a signal ignored when
 // the full screen began.
 TEST(FullScreenRestore, LeavesTheLoopsSignalsAndIgnoredOnesAlone) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const ChildEnd end = run_in_full_screen(interrupt_through_loop, [](FullScreenRestore&) {
         struct sigaction current {};
         sigaction(SIGINT, nullptr, &current);
@@ -166,6 +170,7 @@ TEST(FullScreenRestore, LeavesTheLoopsSignalsAndIgnoredOnesAlone) {
 // Released (the full screen left), a signal finds its previous disposition
 // and there is nothing to restore.
 TEST(FullScreenRestore, ReleasedSignalsHaveTheirPreviousDisposition) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const ChildEnd end = run_in_full_screen(never_through_loop, [](FullScreenRestore& restore) {
         restore.release_signals();
         raise(SIGUSR1);
@@ -177,6 +182,7 @@ TEST(FullScreenRestore, ReleasedSignalsHaveTheirPreviousDisposition) {
 
 // Caught again after a release (the return from a suspend), it restores again.
 TEST(FullScreenRestore, CaughtAgainAfterARelease) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const ChildEnd end = run_in_full_screen(never_through_loop, [](FullScreenRestore& restore) {
         restore.release_signals();
         restore.catch_signals();

@@ -55,6 +55,7 @@ TerminalOutput playback_frames(const char* term, const char* terminfo, int frame
 // On a terminal that advertises synchronized updates, every frame is one
 // update, and nothing of the picture is drawn outside one.
 TEST(TerminalFrames, EachFrameIsOneSynchronizedUpdate) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const SyncTerminfo terminfo;
     constexpr int FRAMES = 2 * PLAYBACK_PAGES;
     const TerminalOutput output = playback_frames(SyncTerminfo::TERM, terminfo.folder(), FRAMES);
@@ -74,6 +75,7 @@ TEST(TerminalFrames, EachFrameIsOneSynchronizedUpdate) {
 }
 
 TEST(TerminalFrames, NoUpdatesWhereTheTerminalDoesNotAdvertiseThem) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const TerminalOutput output = playback_frames("xterm-256color", nullptr, PLAYBACK_PAGES);
     ASSERT_TRUE(output.ran);
     for (const std::string& bytes : output.sections) {
@@ -84,6 +86,7 @@ TEST(TerminalFrames, NoUpdatesWhereTheTerminalDoesNotAdvertiseThem) {
 // Playback at 200 x 60 cells writes at most 1.3 times the floor of what must
 // change from page to page.
 TEST(TerminalFrames, PlaybackWritesLittleMoreThanWhatChanges) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     constexpr int FRAMES = 2 * PLAYBACK_PAGES;
     const TerminalOutput output = run_terminal_on_pty(
         200, 60, "xterm-256color", nullptr, [](Screen& screen, const auto& end) {
