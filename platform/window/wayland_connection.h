@@ -1,0 +1,18 @@
+#pragma once
+
+#include <SDL.h>
+
+struct wl_display;
+
+namespace window {
+
+// The window's Wayland connection; null for other drivers.
+wl_display* wayland_connection_of(SDL_Window* window);
+
+// Whether the connection failed: the compositor ended or closed it, or it
+// broke the protocol. SDL tells a failed connection only by posting
+// SDL_QUIT, the same event a request to quit gives, so the window asks here
+// which of the two it was.
+bool wayland_connection_failed(wl_display* connection);
+
+}  // namespace window
