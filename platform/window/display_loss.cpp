@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -34,6 +35,12 @@ void keep_running(Display*, void*) {
     lost = true;
 }
 
+// Instead of keep_running, where going on would never end. Neither Xlib's
+// exit nor the process's exit handlers: OpenGL's threads may be running.
+[[noreturn]] void end_at_once(Display*, void*) {
+    _exit(1);
+}
+
 // Called for every refused request that SDL does not catch itself; Xlib's
 // default prints it and exits. Only the first one is kept: the later ones
 // follow from it (a destroyed window refuses everything done to it).
@@ -55,12 +62,13 @@ constexpr int CRASHES[] = {SIGSEGV, SIGBUS, SIGABRT};
 struct sigaction previous_crash_actions[std::size(CRASHES)];
 // The window's display, once there is one.
 Display* window_display = nullptr;
-// The window's X connection, once there is one.
+// The window's connection, once it is known.
 volatile sig_atomic_t connection_fd = -1;
 
 // Whether the server closed the connection. OpenGL's libraries read it
 // without Xlib, and crash on the empty replies of a dead one before Xlib
-// has noticed anything. Async-signal-safe.
+// has noticed anything; SDL crashes tearing down a Wayland start that failed
+// on a compositor gone. Async-signal-safe.
 bool server_hung_up() {
     if (connection_fd < 0) return false;
     pollfd connection{connection_fd, POLLRDHUP, 0};
@@ -79,6 +87,17 @@ void on_crash(int signal_number) {
     for (std::size_t i = 0; i < std::size(CRASHES); ++i) {
         if (CRASHES[i] == signal_number)
             sigaction(signal_number, &previous_crash_actions[i], nullptr);
+    }
+}
+
+// Once: a second time would keep the handler itself as the one to put
+// back.
+void take_back_crashes_on_a_dead_connection() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (std::size_t i = 0; i < std::size(CRASHES); ++i) {
+        ending_signals::catch_signal(CRASHES[i], on_crash, &previous_crash_actions[i]);
     }
 }
 
@@ -129,16 +148,20 @@ void keep_running_after_display_loss(SDL_Window* sdl_window) {
     connection_fd = ConnectionNumber(window_display);
     // From here a loss no longer ends the process, so SDL may go on to crash
     // on it: such a crash is taken back by survive_display_loss.
-    for (std::size_t i = 0; i < std::size(CRASHES); ++i) {
-        ending_signals::catch_signal(CRASHES[i], on_crash, &previous_crash_actions[i]);
-    }
+    take_back_crashes_on_a_dead_connection();
 }
 
-void show_window(SDL_Window* sdl_window) {
-    if (lost) return;
-    if (window_display != nullptr) XSetIOErrorExitHandler(window_display, nullptr, nullptr);
-    survive_display_loss([&] { SDL_ShowWindow(sdl_window); });
+void watch_wayland_connection(int fd) {
+    connection_fd = fd;
+    take_back_crashes_on_a_dead_connection();
+}
+
+bool exit_on_display_loss_during(void (*call)(void*), void* context) {
+    if (lost) return false;
+    if (window_display != nullptr) XSetIOErrorExitHandler(window_display, end_at_once, nullptr);
+    const bool survived = survive_display_loss(call, context);
     if (window_display != nullptr) XSetIOErrorExitHandler(window_display, keep_running, nullptr);
+    return survived;
 }
 
 bool display_was_lost() {

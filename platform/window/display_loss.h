@@ -37,10 +37,25 @@ void watch_for_display_loss();
 // better end there.
 void keep_running_after_display_loss(SDL_Window* window);
 
-// Shows the window. SDL's wait for the server to map it never ends once
-// the connection is lost under it, so during it a loss has Xlib end the
-// process, with status 1 and no message, as inside SDL's video start.
-void show_window(SDL_Window* window);
+// Takes back, as survive_display_loss says, a crash while the Wayland
+// connection `fd` (the one handed to SDL) is hung up: SDL's video start,
+// failing on a compositor that went away, crashes tearing down what it had
+// set up.
+void watch_wayland_connection(int fd);
+
+// Runs `call` guarded as survive_display_loss does, but with a loss that
+// Xlib notices during it ending the process at once, with status 1 and no
+// message, as inside SDL's video start. For SDL's calls that go round a
+// loop for ever once the connection is lost under them: its wait for the
+// server to map a window, and a large property (the icon) written in
+// pieces, where Xlib's writes to the dead connection take nothing. False
+// when the connection was lost before.
+bool exit_on_display_loss_during(void (*call)(void*), void* context);
+template <class Call>
+bool exit_on_display_loss_during(Call&& call) {
+    return exit_on_display_loss_during([](void* c) { (*static_cast<Call*>(c))(); },
+                                       static_cast<void*>(&call));
+}
 
 // Whether the connection has been lost.
 bool display_was_lost();

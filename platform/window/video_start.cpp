@@ -10,6 +10,7 @@
 #include "platform/window/decoration_plugins.h"
 #include "platform/window/gl_probe.h"
 #include "platform/window/video_drivers.h"
+#include "platform/window/wayland_connection.h"
 #include "platform/window/wayland_seat.h"
 
 namespace window {
@@ -48,8 +49,12 @@ VideoStart prepare_video_start() {
     }
     VideoStart start;
     start.any_driver = true;
-    if (strcasecmp(drivers.front().c_str(), "x11") == 0 && !set("SDL_RENDER_DRIVER")) {
+    const std::string& first = drivers.front();
+    if (strcasecmp(first.c_str(), "x11") == 0 && !set("SDL_RENDER_DRIVER")) {
         start.x11_gl_renderer = probe_x11_gl_renderer(GL_PROBE_TIMEOUT);
+    }
+    if (strcasecmp(first.c_str(), "wayland") == 0) {
+        start.wayland_connection = hand_wayland_connection_to_sdl();
     }
     return start;
 }

@@ -15,4 +15,11 @@ wl_display* wayland_connection_of(SDL_Window* window);
 // which of the two it was.
 bool wayland_connection_failed(wl_display* connection);
 
+// The connection SDL is to start on, when Wayland is the first driver it
+// tries: the one handed over in WAYLAND_SOCKET, else a new one to the
+// compositor that WAYLAND_DISPLAY names (found as Wayland's library finds
+// it), handed to SDL the same way. So the program knows the connection
+// before SDL has a window. -1 when there is none.
+int hand_wayland_connection_to_sdl();
+
 }  // namespace window

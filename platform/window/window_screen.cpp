@@ -10,6 +10,7 @@
 
 #include "platform/core/illegal_function_call.h"
 #include "platform/core/program_ended.h"
+#include "platform/window/compositor_hang_up.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/display_name.h"
 #include "platform/window/key_mapping.h"
@@ -93,7 +94,10 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options) {
     const VideoStart start = prepare_video_start();
     if (!start.any_driver) return nullptr;
     watch_for_display_loss();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (start.wayland_connection >= 0) watch_wayland_connection(start.wayland_connection);
+    bool started = false;
+    survive_display_loss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
+    if (!started) {
         check_display_while_opening();
         return nullptr;
     }
@@ -115,25 +119,33 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (shown_with_its_renderer ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* sdl_window =
-        SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, INITIAL_WIDTH,
-                         INITIAL_HEIGHT, flags);
+    SDL_Window* sdl_window = nullptr;
+    {
+        const bool on_wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
+        const ExitOnCompositorHangUp watch(on_wayland ? start.wayland_connection : -1);
+        sdl_window = SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      INITIAL_WIDTH, INITIAL_HEIGHT, flags);
+    }
     if (sdl_window != nullptr) keep_running_after_display_loss(sdl_window);
     check_display_while_opening();
     if (sdl_window == nullptr) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    set_icon(sdl_window, options.icon);
-    // OpenGL's libraries may crash on a connection lost under them.
+    exit_on_display_loss_during([&] { set_icon(sdl_window, options.icon); });
+    // OpenGL's libraries may crash on a connection lost under them, and
+    // SDL's OpenGL renderer on X11 writes the icon again, to the window it
+    // makes again.
     SDL_Renderer* renderer = nullptr;
-    survive_display_loss([&] { renderer = create_renderer(sdl_window, renderer_choice); });
+    exit_on_display_loss_during([&] { renderer = create_renderer(sdl_window, renderer_choice); });
     check_display_while_opening();
     std::unique_ptr<PictureRenderer> picture;
     if (renderer != nullptr) {
         survive_display_loss([&] { picture = PictureRenderer::create(renderer); });
     }
-    if (picture && shown_with_its_renderer) show_window(sdl_window);
+    if (picture && shown_with_its_renderer) {
+        exit_on_display_loss_during([&] { SDL_ShowWindow(sdl_window); });
+    }
     check_display_while_opening();
     if (!picture) {
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);

@@ -211,3 +211,29 @@ def test_seatless_compositor_leaves_the_terminal(seatless_weston, pane):
         pane.keys("Escape")
         time.sleep(0.15)
     assert pane.status() == EXIT_OK
+
+
+@pytest.mark.parametrize("delay", [0.02, 0.05, 0.08, 0.12, 0.2, 0.4],
+                         ids=lambda d: f"{int(d * 1000)}ms")
+def test_compositor_lost_during_start(work_dir, x_session, start_spindles, delay):
+    # Status 1 every time: on the fatal path, or, where SDL waits for the
+    # compositor's first answer to its new window in a loop that never
+    # ends once the compositor is gone, with no message.
+    endings = []
+    for run in range(2):
+        compositor = Weston(work_dir, x_session)
+        try:
+            program = start_spindles(compositor.env, stdin="pipe")
+            program.write(FILLER * 4000)
+            time.sleep(max(0.0, program.started + delay - time.monotonic()))
+            compositor.kill(signal.SIGKILL if run % 2 else signal.SIGTERM)
+            status = program.wait(15)
+        finally:
+            compositor.close()
+        message = program.stderr()
+        endings.append("fatal path" if message else "no message")
+        assert status == EXIT_FATAL, f"status {status} after {delay} s; {message!r}"
+        if message:
+            for line in FATAL_LINES:
+                assert line in message, f"{line!r} missing from {message!r}"
+    print(f"{delay} s: {endings}")
