@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libncurses-dev
+  libsdl2-dev libncurses-dev libwayland-dev libdecor-0-dev
   xvfb xdotool imagemagick x11-utils openbox tmux
+  weston sway grim wtype libdecor-0-plugin-1-cairo
   python3 python3-pytest python3-xlib
   zlib1g-dev desktop-file-utils dpkg-dev file lintian
   emscripten node-acorn

@@ -173,7 +173,6 @@ class Sway(Compositor):
         config = os.path.join(self.runtime_dir, "sway.conf")
         with open(config, "w") as f:
             f.write("xwayland disable\n"
-                    "output * bg #303030 solid_color\n"
                     "output HEADLESS-1 resolution {}x{}\n"
                     "default_border none\n"
                     "default_floating_border none\n"
