@@ -1,11 +1,12 @@
 #include "platform/window/decoration_plugins.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/scratch_folder.h"
 
 namespace window {
 namespace {
@@ -16,13 +17,9 @@ namespace fs = std::filesystem;
 class PluginFolders : public testing::Test {
   protected:
     void SetUp() override {
-        char folder[] = "/tmp/spindles-decor-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        root_ = folder;
         fs::create_directory(built_in());
         fs::create_directory(setting());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     std::string built_in() const { return (root_ / "plugins-1").string(); }
     std::string setting() const { return (root_ / "elsewhere").string(); }
@@ -32,7 +29,8 @@ class PluginFolders : public testing::Test {
         std::ofstream(fs::path(folder) / name) << "not really a shared object";
     }
 
-    fs::path root_;
+    ScratchFolder scratch_;
+    const fs::path root_ = scratch_.path();
 };
 
 TEST_F(PluginFolders, APluginInTheBuiltInFolderIsFound) {

@@ -2,19 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <wayland-server.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
-#include <utility>
-#include <vector>
+
+#include "tests/support/listening_socket.h"
+#include "tests/support/saved_environment.h"
+#include "tests/support/scratch_folder.h"
 
 namespace window {
 namespace {
@@ -60,35 +57,16 @@ class FakeCompositor {
 // XDG_RUNTIME_DIR pointing into it; both restored afterwards.
 class WaylandSeatProbe : public testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "WAYLAND_SOCKET"}) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-        char folder[] = "/tmp/spindles-wayland-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        runtime_dir_ = folder;
-        setenv("XDG_RUNTIME_DIR", folder, 1);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(runtime_dir_);
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
+    void SetUp() override { setenv("XDG_RUNTIME_DIR", runtime_dir_.c_str(), 1); }
 
     static void connect_to(const std::string& name) {
         ASSERT_FALSE(name.empty()) << "the compositor has no socket";
         setenv("WAYLAND_DISPLAY", name.c_str(), 1);
     }
 
-    std::string runtime_dir_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    SavedEnvironment environment_{"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "WAYLAND_SOCKET"};
+    ScratchFolder runtime_folder_;
+    const std::string runtime_dir_ = runtime_folder_.string();
 };
 
 TEST_F(WaylandSeatProbe, FindsTheSeatOffered) {
@@ -110,22 +88,15 @@ TEST_F(WaylandSeatProbe, NoCompositorListening) {
 
 TEST_F(WaylandSeatProbe, ACompositorThatHangsUpIsNoCompositor) {
     // Not "no seat": SDL, trying on its own, finds out as well.
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = runtime_dir_ + "/wayland-hangs-up";
-    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    std::thread hang_up([listener] {
-        const int client = accept(listener, nullptr, nullptr);
+    const ListeningSocket listener(runtime_dir_ + "/wayland-hangs-up");
+    ASSERT_GE(listener.fd(), 0);
+    std::thread hang_up([fd = listener.fd()] {
+        const int client = accept(fd, nullptr, nullptr);
         if (client >= 0) close(client);
     });
     connect_to("wayland-hangs-up");
     EXPECT_EQ(probe_wayland_seat(), WaylandSeat::no_compositor);
     hang_up.join();
-    close(listener);
 }
 
 }  // namespace
