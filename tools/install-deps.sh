@@ -17,8 +17,9 @@ packages=(
 
 missing=()
 for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  # One line for each architecture it is known for; one installed will do.
+  status=$(dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null || true)
+  [[ $'\n'"$status"$'\n' == *$'\n''install ok installed'$'\n'* ]] || missing+=("$package")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
