@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libncurses-dev libwayland-dev libdecor-0-dev
   xvfb xdotool imagemagick x11-utils openbox tmux
-  weston sway grim wtype libdecor-0-plugin-1-cairo
+  weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-pytest python3-xlib
   zlib1g-dev desktop-file-utils dpkg-dev file lintian
   emscripten node-acorn
