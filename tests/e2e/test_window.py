@@ -275,7 +275,8 @@ def test_display_lost(x_session, start_spindles, stdin):
     wait_until("the fatal path's message", lambda: FATAL_LINES[1] in program.stderr(), 15,
                interval=0.05)
     message = program.stderr()
-    assert FATAL_LINES[0] in message, f"message {message!r}"
+    for line in (FATAL_LINES[0], f"the X display {x.display} went away"):
+        assert line in message, f"{line!r} missing from {message!r}"
     if stdin == "pty":
         program.type_on_terminal(b"k")
     else:
