@@ -12,8 +12,8 @@
 #   no other back end;
 # - app: anything but the tests.
 #
-# Host libraries' headers belong to their back end alone: SDL and Xlib to the
-# window, curses to the terminal, emscripten's to the browser.
+# Host libraries' headers belong to their back end alone: SDL, Xlib and
+# Wayland's to the window, curses to the terminal, emscripten's to the browser.
 #
 # Also runs as a script, for the tests of the fence itself:
 #   cmake -DFENCE_DIR=<folder> -DFENCE_RULE=<rule> -P IncludeFence.cmake
@@ -52,7 +52,7 @@ function(spindles_fence_refuses_system rule header out)
     if(found EQUAL -1)
       set(refused TRUE)
     endif()
-  elseif(header MATCHES "^(SDL2/)?SDL[a-z_]*\\.h$|^X11/" AND NOT rule MATCHES "^(window|app)$")
+  elseif(header MATCHES "^(SDL2/)?SDL[a-z_]*\\.h$|^X11/|^wayland-" AND NOT rule MATCHES "^(window|app)$")
     set(refused TRUE)
   elseif(header MATCHES "^n?curses(w/)?|^term\\.h$" AND NOT rule STREQUAL "terminal")
     set(refused TRUE)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: lintian finds no error in it, it
-# installs with apt-get, the installed program runs (its version, and a
-# short scripted run in a tmux pane), and it removes without leaving a file.
+# recommends what draws a Wayland window's title bar, it installs with
+# apt-get, the installed program runs (its version, and a short scripted run
+# in a tmux pane), and it removes without leaving a file.
 #
 #   packaging/package_test.sh BUILD_DIR
 #
@@ -82,6 +83,12 @@ lintian_status=0
 lintian -I --fail-on error "$deb" > "$scratch/lintian" 2>&1 || lintian_status=$?
 grep -v 'running with root privileges' "$scratch/lintian" || echo "(no tags)"
 [[ $lintian_status -eq 0 ]] || fail "lintian found errors"
+
+echo "== what the package brings for a Wayland window's title bar"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $recommends == *libdecor-0-plugin-1-cairo* ]] ||
+  fail "the package does not recommend libdecor's plugin (Recommends: '$recommends')"
+echo "Recommends: $recommends"
 
 echo "== apt-get install $deb"
 installed=yes

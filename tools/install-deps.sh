@@ -15,7 +15,7 @@ set -euo pipefail
 
 run_packages=(
   cmake make g++ pkg-config
-  libsdl2-dev libx11-dev libncurses-dev zlib1g-dev
+  libsdl2-dev libx11-dev libwayland-dev libdecor-0-dev libncurses-dev zlib1g-dev
 )
 web_packages=(
   cmake make emscripten node-acorn
@@ -27,6 +27,7 @@ test_packages=(
   clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils openbox tmux
+  weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-pytest python3-xlib
   desktop-file-utils lintian
   chromium python3-websocket fonts-dejavu-core

@@ -6,12 +6,14 @@
 #include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <ctime>
 
 #include "platform/core/ending_signals.h"
+#include "platform/window/wayland_connection.h"
 
 namespace window {
 
@@ -33,6 +35,12 @@ void keep_running(Display*, void*) {
     lost = true;
 }
 
+// Instead of keep_running, where going on would never end. Neither Xlib's
+// exit nor the process's exit handlers: OpenGL's threads may be running.
+[[noreturn]] void end_at_once(Display*, void*) {
+    _exit(1);
+}
+
 // Called for every refused request that SDL does not catch itself; Xlib's
 // default prints it and exits. Only the first one is kept: the later ones
 // follow from it (a destroyed window refuses everything done to it).
@@ -48,16 +56,49 @@ int note_refused_request(Display* display, XErrorEvent* error) {
 // Where a crash after a loss goes back to, while a guarded call runs.
 sigjmp_buf crash_return;
 volatile sig_atomic_t guarding = 0;
-struct sigaction previous_segv, previous_bus;
+// The crashes taken back: Xlib's own assertions on the replies of a dead
+// connection abort.
+constexpr int CRASHES[] = {SIGSEGV, SIGBUS, SIGABRT};
+struct sigaction previous_crash_actions[std::size(CRASHES)];
+// The window's display, once there is one.
+Display* window_display = nullptr;
+// The window's connection, once it is known.
+volatile sig_atomic_t connection_fd = -1;
+
+// Whether the server closed the connection. OpenGL's libraries read it
+// without Xlib, and crash on the empty replies of a dead one before Xlib
+// has noticed anything; SDL crashes tearing down a Wayland start that failed
+// on a compositor gone. Async-signal-safe.
+bool server_hung_up() {
+    if (connection_fd < 0) return false;
+    pollfd connection{connection_fd, POLLRDHUP, 0};
+    return poll(&connection, 1, 0) == 1 &&
+           (connection.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
 
 void on_crash(int signal_number) {
-    if (guarding != 0 && lost) {
+    if (guarding != 0 && (lost || server_hung_up())) {
+        lost = true;
         guarding = 0;
         siglongjmp(crash_return, 1);
     }
     // Not a crash on a dead connection: put the handler back, and the
     // faulting instruction, run again, takes the crash's usual course.
-    sigaction(signal_number, signal_number == SIGSEGV ? &previous_segv : &previous_bus, nullptr);
+    for (std::size_t i = 0; i < std::size(CRASHES); ++i) {
+        if (CRASHES[i] == signal_number)
+            sigaction(signal_number, &previous_crash_actions[i], nullptr);
+    }
+}
+
+// Once: a second time would keep the handler itself as the one to put
+// back.
+void take_back_crashes_on_a_dead_connection() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (std::size_t i = 0; i < std::size(CRASHES); ++i) {
+        ending_signals::catch_signal(CRASHES[i], on_crash, &previous_crash_actions[i]);
+    }
 }
 
 bool sigpipe_pending() {
@@ -102,15 +143,33 @@ void keep_running_after_display_loss(SDL_Window* sdl_window) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(sdl_window, &info) != SDL_TRUE) return;
     if (info.subsystem != SDL_SYSWM_X11) return;
-    XSetIOErrorExitHandler(info.info.x11.display, keep_running, nullptr);
+    window_display = info.info.x11.display;
+    XSetIOErrorExitHandler(window_display, keep_running, nullptr);
+    connection_fd = ConnectionNumber(window_display);
     // From here a loss no longer ends the process, so SDL may go on to crash
     // on it: such a crash is taken back by survive_display_loss.
-    ending_signals::catch_signal(SIGSEGV, on_crash, &previous_segv);
-    ending_signals::catch_signal(SIGBUS, on_crash, &previous_bus);
+    take_back_crashes_on_a_dead_connection();
+}
+
+void watch_wayland_connection(int fd) {
+    connection_fd = fd;
+    take_back_crashes_on_a_dead_connection();
+}
+
+bool exit_on_display_loss_during(void (*call)(void*), void* context) {
+    if (lost) return false;
+    if (window_display != nullptr) XSetIOErrorExitHandler(window_display, end_at_once, nullptr);
+    const bool survived = survive_display_loss(call, context);
+    if (window_display != nullptr) XSetIOErrorExitHandler(window_display, keep_running, nullptr);
+    return survived;
 }
 
 bool display_was_lost() {
     return lost;
+}
+
+void note_display_lost() {
+    lost = true;
 }
 
 std::optional<std::string> refused_request() {
@@ -123,10 +182,12 @@ DisplayWatch::DisplayWatch(SDL_Window* sdl_window) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(sdl_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
         display_ = info.info.x11.display;
+    wayland_ = wayland_connection_of(sdl_window);
 }
 
 bool DisplayWatch::still_there() {
     if (lost) return false;
+    if (wayland_ != nullptr && wayland_connection_failed(wayland_)) note_display_lost();
     // Reading a connection the server closed calls the IO error handler.
     if (display_ != nullptr) XEventsQueued(display_, QueuedAfterReading);
     return !lost;

@@ -7,6 +7,7 @@
 #include <string>
 
 struct _XDisplay;
+struct wl_display;
 
 namespace window {
 
@@ -36,16 +37,42 @@ void watch_for_display_loss();
 // better end there.
 void keep_running_after_display_loss(SDL_Window* window);
 
+// Takes back, as survive_display_loss says, a crash while the Wayland
+// connection `fd` (the one handed to SDL) is hung up: SDL's video start,
+// failing on a compositor that went away, crashes tearing down what it had
+// set up.
+void watch_wayland_connection(int fd);
+
+// Runs `call` guarded as survive_display_loss does, but with a loss that
+// Xlib notices during it ending the process at once, with status 1 and no
+// message, as inside SDL's video start. For SDL's calls that go round a
+// loop for ever once the connection is lost under them: its wait for the
+// server to map a window, and a large property (the icon) written in
+// pieces, where Xlib's writes to the dead connection take nothing. False
+// when the connection was lost before.
+bool exit_on_display_loss_during(void (*call)(void*), void* context);
+template <class Call>
+bool exit_on_display_loss_during(Call&& call) {
+    return exit_on_display_loss_during([](void* c) { (*static_cast<Call*>(c))(); },
+                                       static_cast<void*>(&call));
+}
+
 // Whether the connection has been lost.
 bool display_was_lost();
 
+// Notes a loss found other than by Xlib (a Wayland connection that failed):
+// from then on it counts as one, as if Xlib had reported it.
+void note_display_lost();
+
 // Runs `call`, which talks to the X server through SDL, so that the server
 // going away during it cannot end the process: the SIGPIPE of writing to the
-// dead connection is taken back, and a crash of SDL on the empty replies
-// that follow a noted loss (SDL goes on with them) comes back here, where
-// the loss is reported instead. A crash with the connection still there, or
-// a SIGPIPE from elsewhere, takes its usual course. False when the
-// connection was lost; SDL must not be called again then.
+// dead connection is taken back, and a crash on the empty replies of a dead
+// connection comes back here, where the loss is reported instead: SDL's,
+// after a noted loss (SDL goes on with them), OpenGL's, which reads the
+// connection without Xlib and may crash before Xlib has noticed anything,
+// and the aborts of Xlib's own assertions. A crash with the connection
+// still there, or a SIGPIPE from elsewhere, takes its usual course. False
+// when the connection was lost; SDL must not be called again then.
 bool survive_display_loss(void (*call)(void*), void* context);
 template <class Call>
 bool survive_display_loss(Call&& call) {
@@ -60,8 +87,9 @@ std::optional<std::string> refused_request();
 // does not survive reading a connection that dies under it (it goes on with
 // the empty replies and crashes), so the program waits on the connection
 // itself and reads what came before SDL does; a loss is then noticed here,
-// and SDL is not called again. For drivers other than x11 it watches
-// nothing.
+// and SDL is not called again. A Wayland connection is only asked whether
+// it failed (SDL survives reading it, and says nothing but SDL_QUIT). For
+// other drivers it watches nothing.
 class DisplayWatch {
   public:
     explicit DisplayWatch(SDL_Window* window);
@@ -75,6 +103,7 @@ class DisplayWatch {
 
   private:
     _XDisplay* display_ = nullptr;
+    wl_display* wayland_ = nullptr;
 };
 
 }  // namespace window

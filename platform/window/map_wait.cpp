@@ -39,7 +39,9 @@ bool show_window_within(SDL_Window* window, std::chrono::milliseconds bound) {
     if (const auto x11 = x11_window_of(window)) {
         if (!mapped_within(*x11, bound)) return false;
     }
-    SDL_ShowWindow(window);
+    // Mapped already, SDL's own wait for the map returns at once; a
+    // connection lost just before would have it wait for ever.
+    exit_on_display_loss_during([&] { SDL_ShowWindow(window); });
     return true;
 }
 

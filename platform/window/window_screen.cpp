@@ -1,5 +1,6 @@
 #include "platform/window/window_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -9,12 +10,16 @@
 
 #include "platform/core/illegal_function_call.h"
 #include "platform/core/program_ended.h"
+#include "platform/window/compositor_hang_up.h"
 #include "platform/window/descriptor_headroom.h"
 #include "platform/window/display_loss.h"
+#include "platform/window/display_name.h"
 #include "platform/window/key_mapping.h"
 #include "platform/window/open_window.h"
 #include "platform/window/opening_size.h"
+#include "platform/window/renderer_choice.h"
 #include "platform/window/session_bus.h"
+#include "platform/window/video_start.h"
 #include "platform/window/vsync_check.h"
 #include "platform/window/window_showing.h"
 #include "platform/window/window_size_limit.h"
@@ -37,18 +42,13 @@ bool is_real_display_driver(const char* name) {
     return false;
 }
 
-SDL_Renderer* create_renderer(SDL_Window* window) {
-    // On X11, SDL's software renderer: it only makes Xlib calls, which
-    // return at once on a lost connection, where the OpenGL libraries crash
-    // on one (a dead X server during start-up ended the process with
-    // SIGSEGV or an assertion). Without a graphics processor, the common
-    // case under X (virtual machines, remote sessions), it is also the
-    // cheaper one: each frame copies a finished picture, where OpenGL would
-    // run the same copy through a software rasteriser.
-    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
-        // The window's own pixels too, which SDL would otherwise keep in an
-        // OpenGL texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+SDL_Renderer* create_renderer(SDL_Window* window, RendererKind kind) {
+    if (kind == RendererKind::software) {
+        // On X11 the window's own pixels too, which SDL would otherwise keep
+        // in an OpenGL texture; elsewhere SDL has no other way to show them.
+        if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     // Vsync is asked for, but only trusted once measured.
@@ -90,9 +90,12 @@ WindowSize usable_area() {
 
 // The display failed while the window was being opened.
 void check_display_while_opening() {
-    if (display_was_lost()) throw IllegalFunctionCall("in the window: the display went away");
+    if (display_was_lost()) {
+        throw IllegalFunctionCall("in the window: " + current_display_name() + " went away");
+    }
     if (const auto refused = refused_request()) {
-        throw IllegalFunctionCall("in the window: the display refused a request: " + *refused);
+        throw IllegalFunctionCall("in the window: " + current_display_name() +
+                                  " refused a request: " + *refused);
     }
 }
 
@@ -103,18 +106,14 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
     // Signals keep their usual meaning: SDL would turn SIGINT and SIGTERM
     // into a close, and so into status 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Only the real drivers that can have a display here, so that SDL never
-    // settles for its offscreen one, and Wayland's client library does not
-    // print its complaint over the terminal when there is no Wayland session.
-    // A driver the user names in SDL_VIDEODRIVER still wins.
-    std::string drivers;
-    if (std::getenv("DISPLAY") != nullptr) drivers += "x11,";
-    if (std::getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
-    drivers += "kmsdrm";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     forbid_session_bus_launch();
+    const VideoStart start = prepare_video_start();
+    if (!start.any_driver) return nullptr;
     watch_for_display_loss();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (start.wayland_connection >= 0) watch_wayland_connection(start.wayland_connection);
+    bool started = false;
+    survive_display_loss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
+    if (!started) {
         check_display_while_opening();
         if (display_named()) failure = with_open_files_cause("the display could not be opened");
         return nullptr;
@@ -126,13 +125,25 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
     // From here on, a display that fails is left as it is: tearing SDL down
     // would talk to a dead connection, and the process is about to end.
     check_display_while_opening();
-    // Made hidden, and shown below within a bounded wait.
+    const RendererKind renderer_choice = renderer_kind(
+        SDL_GetCurrentVideoDriver(), std::getenv("SDL_RENDER_DRIVER"), start.x11_gl_renderer);
+    // Made hidden, and shown below once its renderer exists, within a bounded
+    // wait: on X11 SDL's OpenGL renderer makes its window again, for OpenGL,
+    // and no window should show that goes away again.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const WindowSize usable = usable_area();
     const WindowSize size = opening_size(usable, {INITIAL_WIDTH, INITIAL_HEIGHT});
-    SDL_Window* sdl_window = SDL_CreateWindow(
-        "Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    // A new Wayland window waits for the compositor's first answer, for ever
+    // if it hangs up meanwhile.
+    const bool on_wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
+    const int wayland_connection = on_wayland ? start.wayland_connection : -1;
+    SDL_Window* sdl_window = nullptr;
+    {
+        const ExitOnCompositorHangUp watch(wayland_connection);
+        sdl_window = SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      size.width, size.height, flags);
+    }
     if (sdl_window != nullptr) keep_running_after_display_loss(sdl_window);
     check_display_while_opening();
     const auto give_up = [&](std::string why) {
@@ -144,20 +155,32 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
     if (sdl_window == nullptr) {
         return give_up(with_open_files_cause("the window could not be created"));
     }
-    set_icon(sdl_window, options.icon);
-    std::string not_shown = show_new_window(sdl_window, usable);
-    check_display_while_opening();
-    if (!not_shown.empty()) return give_up(std::move(not_shown));
-    SDL_Renderer* renderer = create_renderer(sdl_window);
+    exit_on_display_loss_during([&] { set_icon(sdl_window, options.icon); });
+    // OpenGL's libraries may crash on a connection lost under them, and
+    // SDL's OpenGL renderer on X11 writes the icon again, to the window it
+    // makes again.
+    SDL_Renderer* renderer = nullptr;
+    exit_on_display_loss_during([&] { renderer = create_renderer(sdl_window, renderer_choice); });
     check_display_while_opening();
     std::unique_ptr<PictureRenderer> picture;
-    if (renderer != nullptr) picture = PictureRenderer::create(renderer);
+    if (renderer != nullptr) {
+        survive_display_loss([&] { picture = PictureRenderer::create(renderer); });
+    }
     check_display_while_opening();
     if (!picture) {
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(sdl_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return give_up({});
+    }
+    std::string not_shown;
+    {
+        const ExitOnCompositorHangUp watch(wayland_connection);
+        not_shown = show_new_window(sdl_window, usable);
+    }
+    check_display_while_opening();
+    if (!not_shown.empty()) {
+        picture.reset();
+        SDL_DestroyRenderer(renderer);
+        return give_up(std::move(not_shown));
     }
     SDL_StartTextInput();
     auto screen =
@@ -172,6 +195,7 @@ WindowScreen::WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
       renderer_(renderer),
       picture_(std::move(picture)),
       display_watch_(window),
+      pointer_(window, SteadyClock::now()),
       pacer_(refresh_period_of(0)) {
     update_refresh_period();
 }
@@ -201,17 +225,19 @@ void WindowScreen::measure_vsync() {
     constexpr int WARM_UP = 2;
     constexpr int MEASURED = 10;
     std::vector<Clock::duration> intervals;
-    auto previous = SteadyClock::now();
-    for (int i = 0; i < WARM_UP + MEASURED; ++i) {
-        picture_->draw();
-        SDL_RenderPresent(renderer_);
-        const auto now = SteadyClock::now();
-        if (i >= WARM_UP) intervals.push_back(now - previous);
-        previous = now;
-        if (display_was_lost()) break;
-    }
-    vsync_real_ = renderer_syncs_itself() && vsync_is_real(intervals, pacer_.period());
-    if (!vsync_real_) SDL_RenderSetVSync(renderer_, 0);
+    survive_display_loss([&] {
+        auto previous = SteadyClock::now();
+        for (int i = 0; i < WARM_UP + MEASURED; ++i) {
+            picture_->draw();
+            SDL_RenderPresent(renderer_);
+            const auto now = SteadyClock::now();
+            if (i >= WARM_UP) intervals.push_back(now - previous);
+            previous = now;
+            if (display_was_lost()) return;
+        }
+        vsync_real_ = renderer_syncs_itself() && vsync_is_real(intervals, pacer_.period());
+        if (!vsync_real_) SDL_RenderSetVSync(renderer_, 0);
+    });
     check_display();
 }
 
@@ -324,6 +350,10 @@ void WindowScreen::toggle_fullscreen() {
 void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
     switch (event.type) {
         case SDL_QUIT:
+            // Also all that SDL says of a Wayland connection that failed:
+            // that is reported as the display's loss once the events are
+            // handled.
+            if (!display_watch_.still_there()) return;
             throw ProgramEnded{0};
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -355,6 +385,9 @@ void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
             if (meaning.key && keys != nullptr) keys->push(*meaning.key);
             break;
         }
+        case SDL_MOUSEMOTION:
+            pointer_.moved(SteadyClock::now());
+            break;
         case SDL_TEXTINPUT:
             if (keys != nullptr) {
                 for (const auto& key : keys_of_text(event.text.text)) keys->push(key);
@@ -375,7 +408,8 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
         }
         SDL_Event event;
         if (!survive_display_loss([&] {
-                while (SDL_PollEvent(&event) == 1) handle(event, keys);
+                while (!display_was_lost() && SDL_PollEvent(&event) == 1) handle(event, keys);
+                if (!display_was_lost()) pointer_.update(SteadyClock::now());
             })) {
             check_display();
             return;
@@ -386,10 +420,12 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
         if (now >= deadline) return;
         // Sleeps until the display sends something or the deadline passes:
         // whole milliseconds on the connection (or in SDL's own wait where
-        // there is none to watch), the rest in a plain sleep.
-        const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+        // there is none to watch), the rest in a plain sleep. A still
+        // pointer due to go away wakes it earlier.
+        const auto wake = std::min(deadline, pointer_.next_change(now).value_or(deadline));
+        const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now);
         if (whole_ms.count() < 1) {
-            std::this_thread::sleep_until(deadline);
+            std::this_thread::sleep_until(wake);
         } else if (!display_watch_.wait_for_input(whole_ms)) {
             survive_display_loss([&] {
                 if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms.count())) == 1) {

@@ -10,6 +10,7 @@
 #include "platform/window/display_loss.h"
 #include "platform/window/open_window.h"
 #include "platform/window/picture_renderer.h"
+#include "platform/window/pointer_hider.h"
 
 namespace window {
 
@@ -59,6 +60,7 @@ class WindowScreen final : public Screen {
     SDL_Renderer* renderer_;
     std::unique_ptr<PictureRenderer> picture_;
     DisplayWatch display_watch_;
+    PointerHider pointer_;
     FramePacer pacer_;
     bool vsync_real_ = false;
     // Presents in a row that came back far sooner than a refresh.

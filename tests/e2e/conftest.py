@@ -37,6 +37,8 @@ DEFAULT_EXPECTED = os.path.join(SOURCE_ROOT, "build", "tests", "window",
 DEFAULT_INPUT_END = os.path.join(SOURCE_ROOT, "build", "tests", "spindles_input_end")
 # Runs a program in a pane and notes whether a signal ended it.
 REPORT_ENDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report_ending.py")
+DEFAULT_GL_PROBE = os.path.join(SOURCE_ROOT, "build", "tests", "window",
+                                "window_gl_renderer_probe")
 
 
 def pytest_addoption(parser):
@@ -47,6 +49,8 @@ def pytest_addoption(parser):
                     help="the window_expected_picture tool (default: %(default)s)")
     group.addoption("--input-end", default=DEFAULT_INPUT_END,
                     help="the spindles_input_end tool (default: %(default)s)")
+    group.addoption("--gl-probe", default=DEFAULT_GL_PROBE,
+                    help="the window_gl_renderer_probe tool (default: %(default)s)")
     group.addoption("--time-limit", type=int, default=180,
                     help="seconds a test may take before it fails and cleans up "
                          "(default: %(default)s)")
@@ -201,6 +205,12 @@ def expected_page(request):
         assert len(out) == PAGE_WIDTH * PAGE_HEIGHT, "the expected picture has the wrong size"
         return out
     return page
+
+
+@pytest.fixture(scope="session")
+def gl_probe(request):
+    """The path of the window_gl_renderer_probe tool."""
+    return executable(request.config.getoption("gl_probe"), "--gl-probe")
 
 
 @pytest.fixture(scope="session")

@@ -3,9 +3,11 @@ its screenshots held against the page the same input gives in memory."""
 
 import os
 import re
+import subprocess
 import time
 
 import pytest
+from Xlib import display as xdisplay
 
 from conftest import XSession
 from harness import (DOT, DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, LIGHT_BLUE,
@@ -325,7 +327,8 @@ def test_display_lost(x_session, start_spindles, stdin):
     wait_until("the fatal path's message", lambda: FATAL_LINES[1] in program.stderr(), 15,
                interval=0.05)
     message = program.stderr()
-    assert FATAL_LINES[0] in message, f"message {message!r}"
+    for line in (FATAL_LINES[0], f"the X display {x.display} went away"):
+        assert line in message, f"{line!r} missing from {message!r}"
     if stdin == "pty":
         program.type_on_terminal(b"k")
     else:
@@ -426,3 +429,88 @@ def test_minimised_window_does_not_spin(x_session_with_openbox, start_spindles):
     assert len(distinct_pictures(x, window, 30)) >= 2, "playback stopped after restoring"
     status = press_until_end(x, window, program, "Escape")
     assert status == EXIT_OK, f"status {status}"
+
+
+# The pointer ------------------------------------------------------------------
+
+def pointer_shows(x):
+    """Whether the pointer's current image has any pixel that is not fully
+    transparent."""
+    connection = xdisplay.Display(x.display)
+    try:
+        connection.xfixes_query_version()
+        image = connection.xfixes_get_cursor_image(None)
+        return any(pixel >> 24 for pixel in image.cursor_image)
+    finally:
+        connection.close()
+
+
+def test_pointer_hides_when_still_and_in_fullscreen(x_session_with_openbox, start_spindles):
+    x = x_session_with_openbox
+    program = start_spindles(x.env, stdin="pipe")
+    program.write(FILLER * 30 + b"\r")
+    window = x.find_window(WINDOW_TITLE)
+    x.run("xdotool", "mousemove", "--window", window, "100", "100")
+    wait_until("the pointer moved over the window", lambda: pointer_shows(x), 5, interval=0.05)
+    wait_until("the still pointer to go", lambda: not pointer_shows(x), 5, interval=0.05)
+    x.run("xdotool", "mousemove_relative", "5", "5")
+    wait_until("the pointer to come back as it moves", lambda: pointer_shows(x), 5,
+               interval=0.05)
+    x.key(window, "F11")
+    wait_until("fullscreen", lambda: x.geometry(window)[2:] == (x.screen_width, x.screen_height),
+               5, interval=0.05)
+    wait_until("the pointer to go in fullscreen", lambda: not pointer_shows(x), 5,
+               interval=0.05)
+    for step in range(10):
+        x.run("xdotool", "mousemove_relative", "--", "7" if step % 2 else "-7", "3")
+        time.sleep(0.1)
+        assert not pointer_shows(x), f"the pointer showed in fullscreen as it moved ({step})"
+    program.close_input()
+    assert program.wait(10) == EXIT_OK
+
+
+# What the window draws with ---------------------------------------------------
+
+def opengl_loaded(program):
+    """Whether the program has mapped OpenGL's libraries."""
+    with open(f"/proc/{program.process.pid}/maps") as f:
+        names = {os.path.basename(line.split()[-1]) for line in f if "/" in line}
+    return any(name.startswith(("libGLX", "libEGL")) or name.endswith("_dri.so")
+               for name in names)
+
+
+@pytest.mark.parametrize("render_driver, loaded", [
+    # Xvfb's OpenGL is Mesa's software rasteriser: not worth loading.
+    pytest.param(None, False, id="software_opengl_not_loaded"),
+    # A renderer the user names is taken as named.
+    pytest.param("opengl", True, id="opengl_named"),
+    pytest.param("software", False, id="software_named"),
+])
+def test_renderer_follows_the_opengl_found(x_session, start_spindles, expected_page,
+                                           render_driver, loaded):
+    env = dict(x_session.env)
+    if render_driver:
+        env["SDL_RENDER_DRIVER"] = render_driver
+    page = expected_page(DRAWING_BYTES, 0)
+    program = start_spindles(env, stdin="pipe")
+    program.write(FILLER * DRAWING_BYTES + b"\r")
+    window = x_session.find_window(WINDOW_TITLE)
+    wait_for_page(x_session, window, page, DRAWING_BYTES / 60 + 30, "the picture", program)
+    assert opengl_loaded(program) == loaded, f"OpenGL loaded: {opengl_loaded(program)}"
+    program.close_input()
+    assert program.wait(10) == EXIT_OK
+
+
+def test_opengl_renderer_is_found_before_the_window_opens(x_session, gl_probe):
+    # What decides the renderer: Xvfb's OpenGL names Mesa's llvmpipe. With
+    # the server gone there is no answer, and no wait for one.
+    def probe():
+        return subprocess.run([gl_probe], env=x_session.env, capture_output=True, text=True,
+                              timeout=30)
+    found = probe()
+    print(f"answered in {found.stderr.strip()}: {found.stdout.strip()}")
+    assert found.returncode == 0, f"no answer: {found.stderr!r}"
+    assert "llvmpipe" in found.stdout, f"renderer {found.stdout!r}"
+    x_session.kill_server()
+    gone = probe()
+    assert gone.returncode == 1 and gone.stdout == "", f"{gone.stdout!r} {gone.stderr!r}"

@@ -243,20 +243,25 @@ RUNS_PER_DELAY = 3
 
 @pytest.mark.parametrize("delay", [0.02, 0.04, 0.06, 0.08, 0.1, 0.12, 0.15, 0.2, 0.3, 0.4],
                          ids=lambda d: f"{int(d * 1000)}ms")
-def test_server_killed_during_start(start_spindles, work_dir, delay):
+@pytest.mark.parametrize("renderer", [None, "opengl"], ids=["software", "opengl"])
+def test_server_killed_during_start(start_spindles, work_dir, delay, renderer):
     # Before, the OpenGL libraries crashed on the dead connection (SIGSEGV,
     # an xcb assertion) and Xlib exited. Each run must end with status 1.
     # It does so on the fatal path, except when the server ends inside SDL's
-    # own start, before the window exists: there Xlib's exit is kept (status
-    # 1, nothing printed), since SDL's start cannot survive a dead
-    # connection. Later, SDL's calls that meet the dead connection (its event
-    # pump goes on with the empty replies and crashes; a write to it raises
-    # SIGPIPE) are guarded, and end on the fatal path too.
+    # own start, before the window exists, or while SDL waits for it to be
+    # mapped: there Xlib's exit is kept (status 1, nothing printed), since
+    # SDL cannot survive a dead connection there. Later, SDL's calls that
+    # meet the dead connection (its event pump goes on with the empty
+    # replies and crashes; a write to it raises SIGPIPE) are guarded, and
+    # end on the fatal path too. OpenGL, which a real GPU gets and which is
+    # forced here, crashes and aborts on it in its own ways, before Xlib has
+    # noticed anything: guarded the same.
     endings = []
     for _ in range(RUNS_PER_DELAY):
         session = XSession(work_dir)
         try:
-            program = start_spindles(session.env, stdin="pipe")
+            env = dict(session.env, SDL_RENDER_DRIVER=renderer) if renderer else session.env
+            program = start_spindles(env, stdin="pipe")
             time.sleep(max(0.0, program.started + delay - time.monotonic()))
             session.kill_server()
             wait_until("the fatal path or the end",

@@ -1,16 +1,15 @@
 #include "platform/window/session_bus.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
+
+#include "tests/support/listening_socket.h"
+#include "tests/support/saved_environment.h"
+#include "tests/support/scratch_folder.h"
 
 namespace window {
 namespace {
@@ -18,37 +17,10 @@ namespace {
 // The environment variables the bus library looks at, restored afterwards.
 class BusEnvironment : public testing::Test {
   protected:
-    void SetUp() override {
-        for (const char* name : NAMES) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-            unsetenv(name);
-        }
-        char folder[] = "/tmp/spindles-bus-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        runtime_dir_ = folder;
-    }
-    void TearDown() override {
-        if (bus_ >= 0) close(bus_);
-        std::filesystem::remove_all(runtime_dir_);
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
-    }
-
     // A listening socket where the user's bus would be.
     void make_user_bus() {
-        bus_ = socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(bus_, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = runtime_dir_ + "/bus";
-        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-        ASSERT_EQ(bind(bus_, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        bus_ = std::make_unique<ListeningSocket>(runtime_dir_ + "/bus");
+        ASSERT_GE(bus_->fd(), 0);
     }
 
     static std::optional<std::string> address() {
@@ -56,10 +28,10 @@ class BusEnvironment : public testing::Test {
         return value ? std::optional<std::string>(value) : std::nullopt;
     }
 
-    static constexpr const char* NAMES[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-    std::string runtime_dir_;
-    int bus_ = -1;
+    SavedEnvironment environment_{"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+    ScratchFolder runtime_folder_;
+    const std::string runtime_dir_ = runtime_folder_.string();
+    std::unique_ptr<ListeningSocket> bus_;
 };
 
 TEST_F(BusEnvironment, NoBusKnownIsDeclaredAbsent) {

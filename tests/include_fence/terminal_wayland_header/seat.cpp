@@ -1,0 +1,3 @@
+#include <wayland-client.h>
+
+#include <vector>
