@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/forked_child.h"
+
 namespace window {
 namespace {
 
@@ -14,6 +16,7 @@ namespace {
 // refuses one, and none is left after that. Exit 0 when so, 1 when the count
 // was wrong, 2 when files were left.
 TEST(FreeDescriptors, AreHowManyFilesCanStillBeOpened) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

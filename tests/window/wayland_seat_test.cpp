@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/forked_child.h"
 #include "tests/support/listening_socket.h"
 #include "tests/support/saved_environment.h"
 #include "tests/support/scratch_folder.h"
@@ -70,12 +71,14 @@ class WaylandSeatProbe : public testing::Test {
 };
 
 TEST_F(WaylandSeatProbe, FindsTheSeatOffered) {
+    SKIP_WHERE_A_STARTED_THREAD_NEVER_RUNS();
     FakeCompositor compositor(true);
     connect_to(compositor.name());
     EXPECT_EQ(probe_wayland_seat(), WaylandSeat::present);
 }
 
 TEST_F(WaylandSeatProbe, FindsNoneWhereNoneIsOffered) {
+    SKIP_WHERE_A_STARTED_THREAD_NEVER_RUNS();
     FakeCompositor compositor(false);
     connect_to(compositor.name());
     EXPECT_EQ(probe_wayland_seat(), WaylandSeat::none);
@@ -87,6 +90,7 @@ TEST_F(WaylandSeatProbe, NoCompositorListening) {
 }
 
 TEST_F(WaylandSeatProbe, ACompositorThatHangsUpIsNoCompositor) {
+    SKIP_WHERE_A_STARTED_THREAD_NEVER_RUNS();
     // Not "no seat": SDL, trying on its own, finds out as well.
     const ListeningSocket listener(runtime_dir_ + "/wayland-hangs-up");
     ASSERT_GE(listener.fd(), 0);
