@@ -3,6 +3,8 @@ test's own: its canvas held against the page the same input gives in memory,
 its pacing by the browser's frames, its keys, its end and its layout."""
 
 import os
+import random
+import statistics
 import time
 
 import pytest
@@ -118,6 +120,46 @@ def test_playback_changes_the_picture_at_the_frame_rate_and_left_slows_it(page):
         time.sleep(0.05)
     slower = page_change_rate(page)
     assert slower < 0.85 * rate
+
+
+# Counts the animation frames, and notes the count at each whole-page change.
+FRAME_PER_CHANGE_PROBE = """(() => {
+  window.spindlesPace = {frames: 0, changes: []};
+  const tick = () => { spindlesPace.frames++; requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);
+  new MutationObserver(records => records.forEach(() => spindlesPace.changes.push(spindlesPace.frames)))
+    .observe(document.getElementById('screen'), {attributes: true, attributeFilter: ['data-page-changes']});
+})()"""
+
+
+def frames_per_change(page, seconds):
+    """The animation frames between one page change and the next, for those
+    of the last `seconds`."""
+    first = page.evaluate("spindlesPace.changes.length")
+    time.sleep(seconds)
+    changes = page.evaluate(f"spindlesPace.changes.slice({first})")
+    return [b - a for a, b in zip(changes, changes[1:])]
+
+
+def test_a_count_down_longer_than_a_frame_waits_for_the_next_frame(page):
+    # Each change is shown for whole frames, as on a vertical sync: once the
+    # count-down outlasts a frame, every change takes two, then three.
+    start_playback(page)
+    page.evaluate(FRAME_PER_CHANGE_PROBE)
+    for _ in range(40):
+        page.key("ArrowLeft")
+        # Not a whole number of frames: the presses fall at every moment of
+        # one, and act only while the change waits for its frame.
+        time.sleep(0.3 + random.uniform(0, 1 / 60))
+        recent = frames_per_change(page, 0.25)
+        if recent and statistics.median(recent) >= 3:
+            break
+    counts = frames_per_change(page, 2.0)
+    assert len(counts) >= 10, f"only {len(counts)} page changes in 2 s"
+    frames = statistics.median(counts)
+    assert frames >= 3, f"the Left arrows left {frames} frames a change"
+    steady = [c for c in counts if c == frames]
+    assert len(steady) >= 0.8 * len(counts), f"frames between changes: {counts}"
 
 
 @pytest.mark.parametrize("key", ["Escape", "Enter"])
