@@ -23,46 +23,33 @@ them; the terminal's are the bursts of bytes it writes.
 """
 
 import argparse
-import fcntl
 import os
 import random
-import select
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
-import termios
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "e2e"))
 sys.path.insert(0, HERE)
+from harness import REFRESH_MS, intervals, pause_off_the_beat  # noqa: E402
+from terminal_writes import TerminalRun, TerminalWrites  # noqa: E402
 from window_draws import WindowDraws  # noqa: E402
 from window_playback_cost import start_xvfb  # noqa: E402
 
-REFRESH_MS = 1000 / 60
 SAMPLE_SECONDS = 4.0
-# A terminal frame's bytes arrive within this of each other.
-SAME_FRAME_S = 0.004
 # The drawing's first 360 page steps, which put dots on every page.
 DOTS_ON_EVERY_PAGE_S = 7.0
 
 
-def key_gap(around=0.3):
-    """A pause between two presses. Exactly 0.3 s is 18 refreshes of 60 Hz:
-    presses that far apart would all fall at the same moment of a frame, and
-    so all be taken by the same look."""
-    return random.uniform(around - REFRESH_MS / 1000, around + REFRESH_MS / 1000)
-
-
 def figures(times_ms):
-    intervals = [b - a for a, b in zip(times_ms, times_ms[1:])]
-    if len(intervals) < 2:
+    gaps = intervals(times_ms)
+    if len(gaps) < 2:
         return None
-    mean = statistics.fmean(intervals)
-    return {"rate": 1000 / mean, "mean": mean, "spread": statistics.pstdev(intervals),
+    mean = statistics.fmean(gaps)
+    return {"rate": 1000 / mean, "mean": mean, "spread": statistics.pstdev(gaps),
             "refreshes": mean / REFRESH_MS}
 
 
@@ -71,9 +58,8 @@ def recent_interval(frames, seconds=0.35):
     times = frames.times()
     if not times:
         return None
-    recent = [t for t in times if t >= times[-1] - seconds * 1000]
-    intervals = [b - a for a, b in zip(recent, recent[1:])]
-    return statistics.median(intervals) if intervals else None
+    gaps = intervals([t for t in times if t >= times[-1] - seconds * 1000])
+    return statistics.median(gaps) if gaps else None
 
 
 # The window ---------------------------------------------------------------------
@@ -118,65 +104,16 @@ class WindowRun:
 
 # The terminal -------------------------------------------------------------------
 
-class TerminalFrames:
-    """The times, in milliseconds, of the bursts of bytes read from a
-    pseudo-terminal's controller."""
-
-    def __init__(self, fd):
-        self.fd = fd
-        self._times = []
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._read, daemon=True)
-        self._thread.start()
-
-    def _read(self):
-        last = None
-        while not self._stop.is_set():
-            if not select.select([self.fd], [], [], 0.05)[0]:
-                continue
-            try:
-                if not os.read(self.fd, 1 << 16):
-                    return
-            except OSError:
-                return
-            now = time.monotonic()
-            if last is None or now - last >= SAME_FRAME_S:
-                self._times.append(now * 1000)
-            last = now
-
-    def times(self):
-        return list(self._times)
-
-    def stop(self):
-        self._stop.set()
-        self._thread.join(5)
-
-
-class TerminalRun:
-    KEYS = {"enter": b"\r", "left": b"\033OD", "esc": b"\033"}
+class TerminalBench(TerminalRun):
+    """The terminal run for the figures: 200 x 60 cells, its writes as its
+    frames."""
 
     def __init__(self, spindles, stderr):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
-        self.master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 60, 200, 0, 0))
-        self.program = subprocess.Popen([spindles], stdin=slave, stdout=slave, stderr=stderr,
-                                        env=env, start_new_session=True)
-        os.close(slave)
-        self.frames = TerminalFrames(self.master)
+        super().__init__(spindles, 200, 60, stderr=stderr)
+        self.frames = self.writes
         # Only a page change that changes cells writes anything: the drawing
         # first puts dots on every page.
         time.sleep(DOTS_ON_EVERY_PAGE_S)
-
-    def press(self, key):
-        os.write(self.master, self.KEYS[key])
-
-    def close(self):
-        if self.program.poll() is None:
-            self.program.kill()
-        self.program.wait()
-        self.frames.stop()
-        os.close(self.master)
 
 
 class TmuxRun:
@@ -200,7 +137,7 @@ class TmuxRun:
                   f"exec {spindles}")
         self.tmux("pipe-pane", "-O", "-t", "bench", f"cat > {fifo}")
         self.output = os.open(fifo, os.O_RDONLY)
-        self.frames = TerminalFrames(self.output)
+        self.frames = TerminalWrites(self.output)
         self.program = self
         time.sleep(DOTS_ON_EVERY_PAGE_S)
 
@@ -235,7 +172,7 @@ def slowing(run, lefts):
     time.sleep(1.0)
     for _ in range(lefts):
         run.press("left")
-        time.sleep(key_gap())
+        time.sleep(pause_off_the_beat(0.3))
     time.sleep(0.5)
     start = time.monotonic() * 1000
     time.sleep(SAMPLE_SECONDS)
@@ -254,7 +191,7 @@ def reach_delay_92(run):
     not reached in 40 presses."""
     for _ in range(40):
         run.press("left")
-        time.sleep(key_gap(0.5))
+        time.sleep(pause_off_the_beat(0.5))
         interval = recent_interval(run.frames)
         if interval is not None and interval > REFRESH_MS * 1.08:
             return True
@@ -330,7 +267,7 @@ def main():
             server.wait()
     if args.only in (None, "terminal"):
         with tempfile.TemporaryFile() as stderr:
-            measure("terminal", lambda: TerminalRun(spindles, stderr), args)
+            measure("terminal", lambda: TerminalBench(spindles, stderr), args)
     if args.only in (None, "tmux"):
         with tempfile.TemporaryDirectory() as folder:
             measure("terminal in tmux", lambda: TmuxRun(spindles, folder), args)

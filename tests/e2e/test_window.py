@@ -3,15 +3,13 @@ its screenshots held against the page the same input gives in memory, its
 frames timed by the server's reports of its drawing."""
 
 import os
-import random
-import statistics
 import time
 
 import pytest
 
 from harness import (DOT, DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, LIGHT_BLUE,
                      NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, WINDOW_TITLE, TimedOut,
-                     wait_until, without_display)
+                     slow_playback_with_left_arrows, wait_until, without_display)
 from window_draws import WindowDraws
 
 OPENING_SIZE = (960, 720)
@@ -192,40 +190,6 @@ def test_key_ends_playback(x_session, start_spindles, key):
 
 # The pace of playback ---------------------------------------------------------
 
-# The window's beat when the display reports no rate (Xvfb's).
-REFRESH_MS = 1000 / 60
-# How far from a whole number of refreshes an interval may be and still count
-# as one: the server's times are whole milliseconds, and a busy machine wakes
-# the program a little late.
-ON_THE_GRID_MS = 2.5
-
-
-def intervals(times):
-    return [b - a for a, b in zip(times, times[1:])]
-
-
-def refreshes_per_frame(times):
-    """The frames' length in refreshes, by their median interval."""
-    gaps = intervals(times)
-    return statistics.median(gaps) / REFRESH_MS if gaps else 0.0
-
-
-def whole_refreshes_per_frame(times, what):
-    """n, where most intervals are a whole number of refreshes and the rate
-    is 60 / n; a failed check otherwise."""
-    gaps = intervals(times)
-    assert len(gaps) >= 10, f"{what}: only {len(gaps)} frames"
-    n = round(refreshes_per_frame(times))
-    off = [gap for gap in gaps
-           if abs(gap - round(gap / REFRESH_MS) * REFRESH_MS) > ON_THE_GRID_MS]
-    assert len(off) <= len(gaps) // 5, \
-        f"{what}: {len(off)} of {len(gaps)} intervals between refreshes, e.g. {off[:8]} ms"
-    rate = 1000 * len(gaps) / (times[-1] - times[0])
-    assert abs(rate - 60 / n) <= 0.1 * 60 / n, \
-        f"{what}: {rate:.1f} frames a second, not 60 / {n}"
-    return n
-
-
 def test_left_arrows_slow_playback_by_whole_refreshes(x_session, start_spindles):
     # Once the count-down outlasts a refresh, each frame waits for the next
     # beat: 30, 20, 12 frames a second, never 50. The wait comes before the
@@ -236,30 +200,9 @@ def test_left_arrows_slow_playback_by_whole_refreshes(x_session, start_spindles)
     x.key(window, "Return")  # ends the drawing
     with WindowDraws(x.display, window) as draws:
         time.sleep(1.0)
-        start = draws.latest()
-        time.sleep(1.5)
-        n = whole_refreshes_per_frame(draws.times_between(start, draws.latest() + 1),
-                                      "at the start speed")
-        assert n == 1, f"playback starts at {60 / n:.0f} frames a second"
-        pressed = 0
-        while pressed < 40:
-            x.key(window, "Left")
-            pressed += 1
-            # Not a whole number of frames, so that the presses fall at every
-            # moment of one: a press acts only while the page waits for its
-            # beat.
-            time.sleep(0.35 + random.uniform(0, REFRESH_MS / 1000))
-            recent = draws.times_between(draws.latest() - 300, draws.latest() + 1)
-            if refreshes_per_frame(recent) > 2.5:
-                break
-        assert program.running(), "Left arrows ended the program"
-        time.sleep(0.3)
-        start = draws.latest()
-        time.sleep(3.0)
-        n = whole_refreshes_per_frame(draws.times_between(start, draws.latest() + 1),
-                                      f"after {pressed} Left arrows")
-        assert n >= 3, f"after {pressed} Left arrows, still {60 / n:.0f} frames a second"
-        print(f"after {pressed} Left arrows: {60 / n:.1f} frames a second, {n} refreshes each")
+        pressed, n = slow_playback_with_left_arrows(lambda: x.key(window, "Left"), draws.times,
+                                                    program.running)
+    print(f"after {pressed} Left arrows: {60 / n:.1f} frames a second, {n} refreshes each")
     status = press_until_end(x, window, program, "Escape")
     assert status == EXIT_OK, f"status {status}"
 

@@ -83,10 +83,3 @@ class WindowDraws:
             if not drawings or time_ms - drawings[-1] >= SAME_DRAWING_MS:
                 drawings.append(time_ms)
         return drawings
-
-    def times_between(self, start_ms, end_ms):
-        return [t for t in self.times() if start_ms <= t < end_ms]
-
-    def latest(self):
-        times = self.times()
-        return times[-1] if times else None
