@@ -11,8 +11,8 @@ import time
 import pytest
 
 from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, TimedOut,
-                     braille_cells, exit_after_signal, slow_playback_with_left_arrows,
-                     wait_until, without_display)
+                     braille_cells, exit_after_signal, pause_off_the_beat,
+                     slow_playback_with_left_arrows, wait_until, without_display)
 from terminal_writes import TerminalRun
 
 
@@ -252,7 +252,7 @@ def test_left_arrows_slow_playback_by_whole_refreshes(spindles):
             if not run.running():
                 break
             run.press("esc")
-            time.sleep(0.15)
+            time.sleep(pause_off_the_beat(0.15))
         assert run.program.wait(5) == EXIT_OK
 
 
