@@ -67,7 +67,6 @@ def wait_until(what, predicate, timeout=30.0, interval=0.1):
         time.sleep(interval)
 
 
-
 # The pace of playback ---------------------------------------------------------
 
 # The beat of the window on a display that reports no rate (Xvfb's), and of

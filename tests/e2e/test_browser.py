@@ -3,14 +3,14 @@ test's own: its canvas held against the page the same input gives in memory,
 its pacing by the browser's frames, its keys, its end and its layout."""
 
 import os
-import random
 import statistics
 import time
 
 import pytest
 
 from browser_session import WEB_BUILD, chromium, page, web_server  # noqa: F401 (fixtures)
-from harness import DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, wait_until
+from harness import (DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, intervals,
+                     pause_off_the_beat, wait_until)
 
 ENDED = "Spindles has ended"
 # The mode switch is the first whole-page change. The first page step draws
@@ -137,8 +137,7 @@ def frames_per_change(page, seconds):
     of the last `seconds`."""
     first = page.evaluate("spindlesPace.changes.length")
     time.sleep(seconds)
-    changes = page.evaluate(f"spindlesPace.changes.slice({first})")
-    return [b - a for a, b in zip(changes, changes[1:])]
+    return intervals(page.evaluate(f"spindlesPace.changes.slice({first})"))
 
 
 def test_a_count_down_longer_than_a_frame_waits_for_the_next_frame(page):
@@ -148,9 +147,9 @@ def test_a_count_down_longer_than_a_frame_waits_for_the_next_frame(page):
     page.evaluate(FRAME_PER_CHANGE_PROBE)
     for _ in range(40):
         page.key("ArrowLeft")
-        # Not a whole number of frames: the presses fall at every moment of
-        # one, and act only while the change waits for its frame.
-        time.sleep(0.3 + random.uniform(0, 1 / 60))
+        # The presses fall at every moment of a frame, and act only while
+        # the change waits for its frame.
+        time.sleep(pause_off_the_beat(0.3))
         recent = frames_per_change(page, 0.25)
         if recent and statistics.median(recent) >= 3:
             break
