@@ -13,6 +13,8 @@ var SpindlesPage = {
   image: null,
   // Resolves once the last picture drawn has been shown for one frame.
   shown: null,
+  // Whether a picture has been drawn, so that the next waits for a frame.
+  drawnBefore: false,
   pageChanges: 0,
   keyWaiters: [],
 
@@ -80,6 +82,7 @@ var SpindlesPage = {
       this.slots[slot].canvas.classList.add('shown');
       this.shownSlot = slot;
     }
+    this.drawnBefore = true;
     if (!this.shown) {
       const page = this;
       this.shown = new Promise(function (resolve) {
@@ -91,8 +94,12 @@ var SpindlesPage = {
     }
   },
 
-  frameShown: function () {
-    return this.shown || Promise.resolve();
+  // The animation frame the next picture goes in: the one after the last
+  // picture's, or, once that has begun (the program came late), the next
+  // one, never between two, as a vertical sync would show it.
+  nextFrame: function () {
+    if (this.shown) return this.shown;
+    return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
   },
 
   countPageChange: function () {

@@ -57,7 +57,7 @@ void CanvasScreen::show(const Page& page) {
 }
 
 void CanvasScreen::present_page(const Page& page) {
-    page::await_frame_shown();
+    page::await_next_frame();
     show(page);
     page::count_page_change();
 }

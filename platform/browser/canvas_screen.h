@@ -11,9 +11,11 @@
 namespace browser {
 
 // The visual page on the tab's canvas, paced by the browser's animation
-// frames: a whole-page change is drawn once the previous one has been shown
-// for one frame, so none is skipped and none shown twice as long as needed.
-// A hidden tab has no frames: the program then sleeps in the wait for one.
+// frames: a whole-page change is drawn at the first frame after the one that
+// showed the previous change, or at the next frame when the change comes
+// later than that, so none is skipped, each is shown for whole frames, and
+// the wait falls before the frame's first look at the keyboard. A hidden tab
+// has no frames: the program then sleeps in the wait for one.
 // Each picture is enlarged once into a canvas of its own (PictureSlots);
 // showing it again only shows that canvas.
 //

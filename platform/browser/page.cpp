@@ -17,8 +17,8 @@ EM_JS(void, spindles_apply_layout,
 EM_JS(void, spindles_draw, (int slot, const void* rgba),
       { SpindlesPage.draw(slot, HEAPU8, rgba); });
 EM_JS(void, spindles_show_slot, (int slot), { SpindlesPage.showSlot(slot); });
-EM_JS(int, spindles_frame_pending, (), { return SpindlesPage.shown ? 1 : 0; });
-EM_ASYNC_JS(void, spindles_await_frame_shown, (), { await SpindlesPage.frameShown(); });
+EM_JS(int, spindles_drawn_before, (), { return SpindlesPage.drawnBefore ? 1 : 0; });
+EM_ASYNC_JS(void, spindles_await_next_frame, (), { await SpindlesPage.nextFrame(); });
 EM_JS(void, spindles_count_page_change, (), { SpindlesPage.countPageChange(); });
 EM_JS(void, spindles_show_text, (const char* text), { SpindlesPage.showText(UTF8ToString(text)); });
 EM_ASYNC_JS(void, spindles_await_key, (int click_counts),
@@ -52,9 +52,9 @@ void show_slot(std::size_t slot) {
     spindles_show_slot(static_cast<int>(slot));
 }
 
-void await_frame_shown() {
-    // Without a picture waiting for its frame, nothing to hand back.
-    if (spindles_frame_pending() != 0) spindles_await_frame_shown();
+void await_next_frame() {
+    // Before the first picture, nothing to hand back.
+    if (spindles_drawn_before() != 0) spindles_await_next_frame();
 }
 
 void count_page_change() {

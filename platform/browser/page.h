@@ -32,10 +32,11 @@ void apply_layout(const CanvasLayout& layout, std::size_t slots);
 void draw(std::size_t slot, const std::uint32_t* rgba);
 // Shows the canvas of `slot` as it is.
 void show_slot(std::size_t slot);
-// Waits until what was drawn last has been shown for one animation frame of
-// the browser: at once when nothing was drawn since the last frame began.
-// While the tab is hidden there is no frame, and the wait sleeps with it.
-void await_frame_shown();
+// Waits for the animation frame of the browser that the next picture goes
+// in: the frame after the one that showed the last picture, or the next to
+// come once that has begun; at once before the first picture. While the tab
+// is hidden there is no frame, and the wait sleeps with it.
+void await_next_frame();
 // The number of whole-page changes shown so far, on the screen element's
 // data-page-changes attribute for whoever watches the page (the tests).
 void count_page_change();

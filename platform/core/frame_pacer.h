@@ -4,29 +4,44 @@
 
 #include "platform/core/clock.h"
 
-// When the next whole-page change may go to the screen, so that each one is
-// shown for one refresh of the display, in order, none skipped. Every screen
-// that paces itself (no real vertical sync to wait for) keeps one.
+// The display's refreshes as a grid of beats one period apart, and the beat
+// on which each whole-page change goes to the screen: the first beat at or
+// after the moment the change is ready, and never the beat of the change
+// before it. So, as under a vertical sync, every change is shown from a beat
+// for a whole number of refreshes, in order, none skipped: one ready late
+// waits for the next beat rather than going out between two, and the wait
+// falls where the change is made.
+//
+// A screen that paces itself (no real vertical sync to wait for, or none
+// while its window is hidden) asks `present_at`, sleeps until then, presents
+// and tells `presented`. One whose presents wait for a real vertical sync
+// tells `synced` instead, and the grid follows the display's own.
 class FramePacer {
   public:
     explicit FramePacer(Clock::duration refresh_period) : period_(refresh_period) {}
 
     Clock::duration period() const { return period_; }
+    // The grid goes on from the last beat, at the new period.
     void set_period(Clock::duration refresh_period) { period_ = refresh_period; }
 
-    // The previous change has been shown for one refresh from this moment on;
-    // the first change may go at once.
-    Deadline next_present_at() const;
+    // When a change ready at `ready` goes to the screen. The first one goes
+    // at once, and its moment is the grid's first beat.
+    Deadline present_at(Deadline ready) const;
 
-    // A change went to the screen at `when`. A change on time, or late by
-    // less than a period, keeps to the beat, so that small delays in waking
-    // up do not add up to a slower rate; after a longer pause (the program
-    // was busy elsewhere) the beat starts afresh from `when`, and no burst of
-    // changes catches up with the old one.
+    // A self-paced change went to the screen at `when`, at the moment
+    // `present_at` gave or a little after it (a sleep that overshot). It
+    // counts from the beat nearest `when`, so that late wake-ups neither
+    // slow the beat nor shift the grid; one woken more than half a period
+    // late counts from the next beat, as the display would show it, and the
+    // change after it waits a period from there.
     void presented(Deadline when);
 
-    // The moment the last change went to the screen, on the beat.
-    std::optional<Deadline> last_present() const { return last_; }
+    // A real vertical sync showed a change at `when`: the grid is the
+    // display's from there on.
+    void synced(Deadline when);
+
+    // The beat the last change counts from.
+    std::optional<Deadline> last_beat() const { return last_; }
 
   private:
     Clock::duration period_;

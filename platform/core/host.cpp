@@ -21,6 +21,7 @@ void Host::handle_events_now() {
 }
 
 void Host::show(VisualEffect effect) {
+    counting_down_ = false;
     switch (effect) {
         case VisualEffect::none:
             break;
@@ -79,7 +80,11 @@ void Host::finish_idle_time() {
 void Host::idle_step() {
     show_pending_pixels();
     const auto now = clock_.now();
-    if (idle_until_ < now) idle_until_ = now;
+    // A count-down starts from now: time spent before it is not slept
+    // again. Within one, a batch that woke late is made up by the steps
+    // after it, rather than adding its lateness to the count-down.
+    if (!counting_down_ && idle_until_ < now) idle_until_ = now;
+    counting_down_ = true;
     idle_until_ += IDLE_STEP;
     if (idle_until_ - now >= idle_batch_) finish_idle_time();
 }
@@ -87,6 +92,7 @@ void Host::idle_step() {
 KeyString Host::poll_key() {
     show_pending_pixels();
     finish_idle_time();
+    counting_down_ = false;
     const std::optional<KeyString> key = keys_.poll([this] { handle_events_now(); });
     if (!key) {
         // A signal that arrived with the end of the input (Ctrl+C ends the

@@ -21,7 +21,10 @@
 //   paces it); pixels plotted onto the visual page are shown before the next
 //   key poll or idle step;
 // - an idle step lasts IDLE_STEP, slept in batches of IDLE_BATCH (or the
-//   batch the host is given) while the screen handles its events;
+//   batch the host is given) while the screen handles its events; the steps
+//   of one count-down (idle steps with no other call between them) keep to
+//   their own schedule, so that n of them last n × IDLE_STEP however late
+//   each sleep wakes;
 // - the end of the input ends the program with status 0;
 // - keys typed on the screen go to the key source's buffer, or nowhere.
 class Host final : public Platform {
@@ -71,5 +74,8 @@ class Host final : public Platform {
     bool pixels_pending_ = false;
     // The idle steps taken so far are slept off by this moment.
     Deadline idle_until_{};
+    // The last call was an idle step: the next one belongs to the same
+    // count-down.
+    bool counting_down_ = false;
     Clock::duration idle_batch_;
 };

@@ -16,8 +16,10 @@ class Screen {
     virtual ~Screen() = default;
 
     // A whole-page change of the visual page. Returns once `page` is on its
-    // way to the screen, first waiting until the previous whole-page change
-    // has been shown for one refresh; none is skipped.
+    // way to the screen, first waiting for the refresh it is shown from: the
+    // one after the previous change's, or, when `page` comes later than
+    // that, the next one, never between two. None is skipped, and the wait
+    // comes before the key poll that follows.
     virtual void present_page(const Page& page) = 0;
 
     // Some pixels of the visual page changed since the last present: show

@@ -236,7 +236,9 @@ void TerminalScreen::show(const Page& page) {
 
 void TerminalScreen::present_page(const Page& page) {
     if (!full_screen_) return;
-    wait_until(pacer_.next_present_at());
+    // A change ready late waits for the next beat. Keys typed meanwhile are
+    // left for the frame's first look at the keyboard.
+    wait_until(pacer_.present_at(SteadyClock::now()));
     show(page);
     pacer_.presented(SteadyClock::now());
 }

@@ -299,10 +299,12 @@ void WindowScreen::present_page(const Page& page) {
         check_display();
         return;
     }
-    // Hidden or minimised, nothing waits for a refresh: the beat is kept by
-    // sleeping, so playback neither spins nor races.
+    // Without a real vsync, or hidden or minimised, where nothing waits for a
+    // refresh, the beat is kept by sleeping for it: playback neither spins
+    // nor races, and a change ready late waits for the next beat. The wait
+    // comes before the frame's first look at the keyboard, as vsync's does.
     const bool wait_for_vsync = vsync_real_ && shown;
-    if (!wait_for_vsync) std::this_thread::sleep_until(pacer_.next_present_at());
+    if (!wait_for_vsync) std::this_thread::sleep_until(pacer_.present_at(SteadyClock::now()));
     if (shown && !survive_display_loss([&] { SDL_RenderPresent(renderer_); })) {
         check_display();
         return;
@@ -312,15 +314,17 @@ void WindowScreen::present_page(const Page& page) {
         // A vsync that stops waiting (some systems stop it for covered
         // windows) is given up after a few presents, in favour of the beat.
         constexpr int EARLY_PRESENTS_TO_GIVE_UP = 3;
-        const auto last = pacer_.last_present();
+        const auto last = pacer_.last_beat();
         const bool early = last && now - *last < pacer_.period() / 2;
         early_presents_ = early ? early_presents_ + 1 : 0;
         if (early_presents_ >= EARLY_PRESENTS_TO_GIVE_UP) {
             vsync_real_ = false;
             SDL_RenderSetVSync(renderer_, 0);
         }
+        pacer_.synced(now);
+    } else {
+        pacer_.presented(now);
     }
-    pacer_.presented(now);
     check_display();
 }
 

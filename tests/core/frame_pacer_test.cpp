@@ -2,78 +2,159 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
+#include "platform/memory/fake_clock.h"
 #include "tests/support/case_name.h"
 
 namespace {
 
 using std::chrono::microseconds;
-using std::chrono::milliseconds;
+using namespace std::chrono_literals;
 
 constexpr auto PERIOD = microseconds(16667);
-const Deadline START = Deadline{} + std::chrono::hours(1);
 
-// A screen that asks the pacer when it may present, and presents then, or
-// later by `late` (its sleep overshot, or it was busy).
+// One frame of a screen on the fake clock: the work until its change is
+// ready (a count-down, say), then the present.
+struct Frame {
+    // From the previous present until the change is ready.
+    microseconds busy;
+    // How much later than the moment the pacer gave the screen woke up.
+    microseconds woke_late{0};
+    // The present waited for a real vertical sync, which returned this long
+    // after the change was ready; the window is shown. A frame without one
+    // paces itself: the window hides, or vsync was never real.
+    std::optional<microseconds> vsync_after{};
+};
+
 struct PacingCase {
     const char* name;
-    // For each change: how long after the moment the pacer allowed it the
-    // change really went out. The first change is allowed at START.
-    std::vector<microseconds> late;
-    // When the change after the last may go, counted from START.
-    microseconds next_at;
+    std::vector<Frame> frames;
+    // When each change went to the screen, from the start of the run.
+    std::vector<microseconds> presented_at;
 };
+
+std::vector<Frame> frames(int count, Frame each) {
+    return std::vector<Frame>(static_cast<std::size_t>(count), each);
+}
+
+template <class T>
+std::vector<T> operator+(std::vector<T> first, const std::vector<T>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+// The screen's side of pacing, as the window and the terminal do it: a
+// self-paced change sleeps until the moment the pacer gives, then presents;
+// one under a real vsync presents when the sync returns.
+std::vector<microseconds> run_frames(const std::vector<Frame>& frames_to_run) {
+    memory::FakeClock clock;
+    FramePacer pacer(PERIOD);
+    const Deadline start = clock.now();
+    std::vector<microseconds> presented;
+    for (const Frame& frame : frames_to_run) {
+        clock.advance(frame.busy);
+        if (frame.vsync_after) {
+            clock.advance(*frame.vsync_after);
+            pacer.synced(clock.now());
+        } else {
+            clock.sleep_until(pacer.present_at(clock.now()));
+            clock.advance(frame.woke_late);
+            pacer.presented(clock.now());
+        }
+        presented.push_back(std::chrono::duration_cast<microseconds>(clock.now() - start));
+    }
+    return presented;
+}
 
 class FramePacing : public ::testing::TestWithParam<PacingCase> {};
 
-TEST_P(FramePacing, EveryChangeIsShownForOneRefreshAndTheBeatHolds) {
+TEST_P(FramePacing, EachChangeGoesOutOnABeatOfTheGrid) {
     const PacingCase& c = GetParam();
-    FramePacer pacer(PERIOD);
-    EXPECT_LE(pacer.next_present_at(), START) << "the first change may go at once";
-    Deadline allowed = START;
-    for (const microseconds late : c.late) {
-        const Deadline when = allowed + late;
-        pacer.presented(when);
-        allowed = pacer.next_present_at();
-        EXPECT_GT(allowed, when - PERIOD) << "each change waits for the one before";
-    }
-    EXPECT_EQ(pacer.next_present_at() - START, c.next_at);
+    EXPECT_EQ(run_frames(c.frames), c.presented_at);
 }
 
-std::vector<microseconds> times(int count, microseconds each) {
-    return std::vector<microseconds>(static_cast<std::size_t>(count), each);
+// The count-downs of playback: 23 idle steps of 0.2 ms at the start, 92
+// after two Left arrows, 368 after four.
+constexpr Frame START_SPEED{microseconds(4600)};
+constexpr Frame TWO_LEFTS{microseconds(18400)};
+constexpr Frame FOUR_LEFTS{microseconds(73600)};
+
+std::vector<microseconds> every(microseconds first, microseconds interval, int count) {
+    std::vector<microseconds> times;
+    for (int i = 0; i < count; ++i) times.push_back(first + i * interval);
+    return times;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Presents, FramePacing,
-    ::testing::Values(PacingCase{"first_change_then_one_period", {microseconds(0)}, PERIOD},
-                      // 100 changes made as fast as allowed take exactly 99 periods.
-                      PacingCase{"back_to_back_changes_one_period_each",
-                                 times(100, microseconds(0)), 100 * PERIOD},
-                      // Each sleep overshoots by 0.3 ms: a pacer counting from the moment it
-                      // woke would drift to 16.97 ms a frame, 59 instead of 60 a second.
-                      PacingCase{"late_wake_ups_do_not_slow_the_beat",
-                                 times(601, microseconds(300)), microseconds(300) + 601 * PERIOD},
-                      // Late by a whole period or more: the beat starts afresh, and the
-                      // next change still waits a whole period rather than hurrying.
-                      PacingCase{"after_a_pause_the_beat_starts_afresh",
-                                 {microseconds(0), milliseconds(500)},
-                                 PERIOD + milliseconds(500) + PERIOD},
-                      PacingCase{"late_by_exactly_a_period_starts_afresh",
-                                 {microseconds(0), PERIOD},
-                                 PERIOD + PERIOD + PERIOD},
-                      PacingCase{"late_by_just_under_a_period_keeps_the_beat",
-                                 {microseconds(0), PERIOD - microseconds(1)},
-                                 2 * PERIOD}),
+    ::testing::Values(
+        // The first change goes at once; each next one a period after.
+        PacingCase{"on_time", frames(4, START_SPEED), {4600us, 21267us, 37934us, 54601us}},
+        // Ready 1.7 ms after the beat: the change waits for the next beat,
+        // so the frame lasts two refreshes, not 18.4 ms.
+        PacingCase{"late_by_less_than_a_period",
+                   frames(4, TWO_LEFTS),
+                   {18400us, 51734us, 85068us, 118402us}},
+        // Ready 4.4 periods on: five refreshes a frame.
+        PacingCase{"late_by_several_periods", frames(3, FOUR_LEFTS), {73600us, 156935us, 240270us}},
+        PacingCase{
+            "ready_on_the_beat_goes_on_it", frames(3, Frame{PERIOD}), {16667us, 33334us, 50001us}},
+        PacingCase{"ready_just_after_the_beat_waits_for_the_next",
+                   frames(3, Frame{PERIOD + 1us}),
+                   {16668us, 50002us, 83336us}},
+        // Held up for 107 ms (6.4 periods) before one change: it goes out on
+        // the grid it was on, and the next a period after, with no burst to
+        // catch up.
+        PacingCase{"a_stall",
+                   frames(2, START_SPEED) + frames(1, Frame{107ms}) + frames(2, START_SPEED),
+                   {4600us, 21267us, 137936us, 154603us, 171270us}},
+        // Every sleep overshoots by 0.3 ms: counted from where it woke, the
+        // beat would drift to 16.97 ms a frame, 59 instead of 60 a second.
+        PacingCase{"late_wake_ups_keep_the_beat",
+                   frames(1, START_SPEED) + frames(600, Frame{microseconds(4600), 300us}),
+                   std::vector{4600us} + every(21567us, PERIOD, 600)},
+        // Woken 40 ms late: the change counts from the beat nearest to when
+        // it went (54601), the next goes on the beat after.
+        PacingCase{"a_sleep_held_up_for_periods",
+                   frames(1, START_SPEED) + frames(1, Frame{microseconds(4600), 40ms}) +
+                       frames(1, START_SPEED),
+                   {4600us, 61267us, 71268us}},
+        // Woken 9 ms late, more than half a period: the change counts from
+        // the next beat, as a display would show it, and the one after
+        // waits a period from there.
+        PacingCase{"woken_more_than_half_a_period_late",
+                   frames(1, START_SPEED) + frames(1, Frame{microseconds(4600), 9ms}) +
+                       frames(1, START_SPEED),
+                   {4600us, 30267us, 54601us}},
+        // A real vsync returns where the display's refresh is; hidden, the
+        // window sleeps through the same beat from the last sync on.
+        PacingCase{"a_hidden_window_keeps_the_display_beat",
+                   {Frame{microseconds(4600), 0us, 12000us},
+                    Frame{microseconds(4600), 0us, 12100us}, START_SPEED, START_SPEED, TWO_LEFTS},
+                   {16600us, 33300us, 49967us, 66634us, 99968us}},
+        // Shown again, the display's vsync decides once more.
+        PacingCase{"shown_again_the_vsync_leads",
+                   {START_SPEED, START_SPEED, Frame{microseconds(4600), 0us, 5000us}, START_SPEED},
+                   {4600us, 21267us, 30867us, 47534us}}),
     CaseName{});
 
-TEST(FramePacer, AChangeShownEarlyCountsFromWhenItWent) {
-    // A real vertical sync may return before the beat the pacer expected.
+TEST(FramePacer, AnotherRefreshRateGoesOnFromTheLastBeat) {
+    memory::FakeClock clock;
     FramePacer pacer(PERIOD);
-    pacer.presented(START);
-    pacer.presented(START + milliseconds(10));
-    EXPECT_EQ(pacer.next_present_at(), START + milliseconds(10) + PERIOD);
+    const Deadline first = clock.now();
+    pacer.presented(first);
+    pacer.set_period(microseconds(13333));  // 75 Hz
+    EXPECT_EQ(pacer.present_at(first + 1ms), first + 13333us);
+    EXPECT_EQ(pacer.present_at(first + 14ms), first + 26666us);
+}
+
+TEST(FramePacer, TheFirstChangeGoesAtOnce) {
+    const FramePacer pacer(PERIOD);
+    const Deadline ready = Deadline{} + std::chrono::hours(1);
+    EXPECT_EQ(pacer.present_at(ready), ready);
+    EXPECT_FALSE(pacer.last_beat());
 }
 
 TEST(RefreshPeriod, ReportedRateOrSixtyHertz) {

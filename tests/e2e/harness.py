@@ -1,6 +1,8 @@
 """What the end-to-end tests know about spindles, for the window and the
 terminal alike, and the one way they wait for something to happen."""
 
+import random
+import statistics
 import time
 
 # The page the program draws on, and what window_expected_picture prints for
@@ -64,3 +66,78 @@ def wait_until(what, predicate, timeout=30.0, interval=0.1):
             raise TimedOut(f"timed out after {timeout} s waiting for {what}")
         time.sleep(interval)
 
+
+# The pace of playback ---------------------------------------------------------
+
+# The beat of the window on a display that reports no rate (Xvfb's), and of
+# the terminal.
+REFRESH_MS = 1000 / 60
+# How far from a whole number of refreshes an interval may be and still count
+# as one: times are taken in whole milliseconds or by a test process that
+# reads late, and a busy machine wakes the program a little late.
+ON_THE_GRID_MS = 2.5
+
+
+def pause_off_the_beat(around):
+    """A pause of about `around` seconds between two presses that is no whole
+    number of refreshes: presses exactly 0.3 s (18 refreshes) apart would all
+    fall at the same moment of a frame, and so all be taken by the same of
+    its two looks at the keyboard."""
+    return around + random.uniform(0, REFRESH_MS / 1000)
+
+
+def intervals(times):
+    return [b - a for a, b in zip(times, times[1:])]
+
+
+def refreshes_per_frame(times):
+    """The frames' length in refreshes, by their median interval."""
+    gaps = intervals(times)
+    return statistics.median(gaps) / REFRESH_MS if gaps else 0.0
+
+
+def whole_refreshes_per_frame(times, what):
+    """n, where most intervals between `times` (in milliseconds) are a whole
+    number of refreshes and the rate is 60 / n; a failed check otherwise."""
+    gaps = intervals(times)
+    assert len(gaps) >= 10, f"{what}: only {len(gaps)} frames"
+    n = round(refreshes_per_frame(times))
+    off = [gap for gap in gaps
+           if abs(gap - round(gap / REFRESH_MS) * REFRESH_MS) > ON_THE_GRID_MS]
+    assert len(off) <= len(gaps) // 5, \
+        f"{what}: {len(off)} of {len(gaps)} intervals between refreshes, e.g. " \
+        f"{[round(gap, 1) for gap in off[:8]]} ms"
+    rate = 1000 * len(gaps) / (times[-1] - times[0])
+    assert abs(rate - 60 / n) <= 0.1 * 60 / n, \
+        f"{what}: {rate:.1f} frames a second, not 60 / {n}"
+    return n
+
+
+def slow_playback_with_left_arrows(press_left, frame_times, running, refreshes=3, presses=40):
+    """From playback at the start speed, which must show 60 frames a second:
+    Left pressed, pauses off the beat apart, until the frames last about
+    `refreshes` refreshes; then the frames, over 3 s, must last a whole
+    number of refreshes, at least `refreshes`. `frame_times()` gives the
+    moment of each frame so far, in milliseconds. Gives the presses made and
+    the refreshes a frame."""
+    def since(start):
+        return [t for t in frame_times() if t >= start]
+
+    start = frame_times()[-1]
+    time.sleep(1.5)
+    n = whole_refreshes_per_frame(since(start), "at the start speed")
+    assert n == 1, f"playback starts at {60 / n:.0f} frames a second"
+    pressed = 0
+    while pressed < presses:
+        press_left()
+        pressed += 1
+        time.sleep(pause_off_the_beat(0.35))
+        if refreshes_per_frame(since(frame_times()[-1] - 300)) > refreshes - 0.5:
+            break
+    assert running(), "Left arrows ended the program"
+    time.sleep(0.3)
+    start = frame_times()[-1]
+    time.sleep(3.0)
+    n = whole_refreshes_per_frame(since(start), f"after {pressed} Left arrows")
+    assert n >= refreshes, f"after {pressed} Left arrows, still {60 / n:.0f} frames a second"
+    return pressed, n

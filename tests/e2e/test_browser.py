@@ -3,6 +3,7 @@ test's own: its canvas held against the page the same input gives in memory,
 its pacing by the browser's frames, its keys, its end and its layout."""
 
 import os
+import statistics
 import tempfile
 import time
 
@@ -10,7 +11,8 @@ import pytest
 
 import devtools
 from browser_session import WEB_BUILD, Page, chromium, page, web_server  # noqa: F401 (fixtures)
-from harness import DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, wait_until
+from harness import (DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, intervals,
+                     pause_off_the_beat, wait_until)
 
 ENDED = "Spindles has ended"
 # The mode switch is the first whole-page change. The first page step draws
@@ -120,6 +122,45 @@ def test_playback_changes_the_picture_at_the_frame_rate_and_left_slows_it(page):
         time.sleep(0.05)
     slower = page_change_rate(page)
     assert slower < 0.85 * rate
+
+
+# Counts the animation frames, and notes the count at each whole-page change.
+FRAME_PER_CHANGE_PROBE = """(() => {
+  window.spindlesPace = {frames: 0, changes: []};
+  const tick = () => { spindlesPace.frames++; requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);
+  new MutationObserver(records => records.forEach(() => spindlesPace.changes.push(spindlesPace.frames)))
+    .observe(document.getElementById('screen'), {attributes: true, attributeFilter: ['data-page-changes']});
+})()"""
+
+
+def frames_per_change(page, seconds):
+    """The animation frames between one page change and the next, for those
+    of the last `seconds`."""
+    first = page.evaluate("spindlesPace.changes.length")
+    time.sleep(seconds)
+    return intervals(page.evaluate(f"spindlesPace.changes.slice({first})"))
+
+
+def test_a_count_down_longer_than_a_frame_waits_for_the_next_frame(page):
+    # Each change is shown for whole frames, as on a vertical sync: once the
+    # count-down outlasts a frame, every change takes two, then three.
+    start_playback(page)
+    page.evaluate(FRAME_PER_CHANGE_PROBE)
+    for _ in range(40):
+        page.key("ArrowLeft")
+        # The presses fall at every moment of a frame, and act only while
+        # the change waits for its frame.
+        time.sleep(pause_off_the_beat(0.3))
+        recent = frames_per_change(page, 0.25)
+        if recent and statistics.median(recent) >= 3:
+            break
+    counts = frames_per_change(page, 2.0)
+    assert len(counts) >= 10, f"only {len(counts)} page changes in 2 s"
+    frames = statistics.median(counts)
+    assert frames >= 3, f"the Left arrows left {frames} frames a change"
+    steady = [c for c in counts if c == frames]
+    assert len(steady) >= 0.8 * len(counts), f"frames between changes: {counts}"
 
 
 @pytest.mark.parametrize("key", ["Escape", "Enter"])

@@ -11,7 +11,9 @@ import time
 import pytest
 
 from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, TimedOut,
-                     braille_cells, exit_after_signal, wait_until, without_display)
+                     braille_cells, exit_after_signal, pause_off_the_beat,
+                     slow_playback_with_left_arrows, wait_until, without_display)
+from terminal_writes import TerminalRun
 
 
 def still_drawing_input(seconds):
@@ -236,6 +238,30 @@ def test_suspend_and_resume(pane):
 
 
 # No terminal ----------------------------------------------------------------------
+
+def test_left_arrows_slow_playback_by_whole_refreshes(spindles):
+    # The terminal keeps a 60 Hz beat, and a frame whose count-down outlasts
+    # a refresh lasts the next whole number of them, as in the window. Its
+    # frames are timed by its writes, on a terminal of the test's own.
+    with TerminalRun(spindles, 120, 40) as run:
+        # Only a page change that changes cells writes anything: the drawing
+        # first puts dots on every page, a few seconds in.
+        def drawing_every_step():
+            times = run.writes.times()
+            return len([t for t in times if t >= times[-1] - 1000]) >= 50 if times else False
+        wait_until("the drawing's steps on the terminal", drawing_every_step, 30)
+        run.press("enter")
+        time.sleep(1.0)
+        pressed, n = slow_playback_with_left_arrows(lambda: run.press("left"), run.writes.times,
+                                                    run.running)
+        print(f"after {pressed} Left arrows: {60 / n:.1f} frames a second, {n} refreshes each")
+        for _ in range(80):
+            if not run.running():
+                break
+            run.press("esc")
+            time.sleep(pause_off_the_beat(0.15))
+        assert run.program.wait(5) == EXIT_OK
+
 
 def test_stdout_not_a_terminal(spindles):
     result = subprocess.run([spindles], stdin=subprocess.DEVNULL, capture_output=True,

@@ -1,5 +1,6 @@
 """The real program in an X window, on a private Xvfb: driven with xdotool,
-its screenshots held against the page the same input gives in memory."""
+its screenshots held against the page the same input gives in memory, its
+frames timed by the server's reports of its drawing."""
 
 import os
 import re
@@ -12,7 +13,8 @@ from Xlib import display as xdisplay
 from conftest import XSession
 from harness import (DOT, DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, LIGHT_BLUE,
                      NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, WINDOW_TITLE, TimedOut,
-                     wait_until, without_display)
+                     slow_playback_with_left_arrows, wait_until, without_display)
+from window_draws import WindowDraws
 
 OPENING_SIZE = (960, 720)
 
@@ -238,6 +240,25 @@ def test_key_ends_playback(x_session, start_spindles, key):
     assert 2 <= len(seen) <= 6, f"playback showed {len(seen)} different pictures, not up to six"
     status = press_until_end(x, window, program, key)
     assert status == EXIT_OK, f"{key} ended with status {status}"
+
+
+# The pace of playback ---------------------------------------------------------
+
+def test_left_arrows_slow_playback_by_whole_refreshes(x_session, start_spindles):
+    # Once the count-down outlasts a refresh, each frame waits for the next
+    # beat: 30, 20, 12 frames a second, never 50. The wait comes before the
+    # frame's first look at the keyboard, so Lefts keep acting.
+    x = x_session
+    program = start_spindles(x.env, stdin="pty")
+    window = x.find_window(WINDOW_TITLE)
+    x.key(window, "Return")  # ends the drawing
+    with WindowDraws(x.display, window) as draws:
+        time.sleep(1.0)
+        pressed, n = slow_playback_with_left_arrows(lambda: x.key(window, "Left"), draws.times,
+                                                    program.running)
+    print(f"after {pressed} Left arrows: {60 / n:.1f} frames a second, {n} refreshes each")
+    status = press_until_end(x, window, program, "Escape")
+    assert status == EXIT_OK, f"status {status}"
 
 
 # Scripted input ---------------------------------------------------------------
