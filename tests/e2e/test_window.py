@@ -522,16 +522,23 @@ def test_renderer_follows_the_opengl_found(x_session, start_spindles, expected_p
     assert program.wait(10) == EXIT_OK
 
 
+def unserved_display():
+    """A display number no X server has: not the number of one just killed,
+    which a test beside this one may take for its own server at once."""
+    number = 5000
+    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+        number += 1
+    return f":{number}"
+
+
 def test_opengl_renderer_is_found_before_the_window_opens(x_session, gl_probe):
     # What decides the renderer: Xvfb's OpenGL names Mesa's llvmpipe. With
-    # the server gone there is no answer, and no wait for one.
-    def probe():
-        return subprocess.run([gl_probe], env=x_session.env, capture_output=True, text=True,
-                              timeout=30)
-    found = probe()
+    # no server there is no answer, and no wait for one.
+    def probe(env):
+        return subprocess.run([gl_probe], env=env, capture_output=True, text=True, timeout=30)
+    found = probe(x_session.env)
     print(f"answered in {found.stderr.strip()}: {found.stdout.strip()}")
     assert found.returncode == 0, f"no answer: {found.stderr!r}"
     assert "llvmpipe" in found.stdout, f"renderer {found.stdout!r}"
-    x_session.kill_server()
-    gone = probe()
+    gone = probe({**x_session.env, "DISPLAY": unserved_display()})
     assert gone.returncode == 1 and gone.stdout == "", f"{gone.stdout!r} {gone.stderr!r}"
