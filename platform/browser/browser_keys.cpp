@@ -1,5 +1,6 @@
 #include "platform/browser/browser_keys.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include "platform/browser/key_mapping.h"
@@ -8,6 +9,8 @@
 namespace browser {
 
 namespace {
+
+BrowserKeys* current = nullptr;
 
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* keys) {
     const KeyDown down{.key = event->key,
@@ -21,12 +24,18 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* keys) {
 
 }  // namespace
 
+BrowserKeys* open_browser_keys() {
+    return current;
+}
+
 BrowserKeys::BrowserKeys() {
+    current = this;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, on_key_down);
 }
 
 BrowserKeys::~BrowserKeys() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    current = nullptr;
 }
 
 bool BrowserKeys::key_down(const KeyDown& event) {
@@ -35,6 +44,18 @@ bool BrowserKeys::key_down(const KeyDown& event) {
     if (meaning.toggles_fullscreen) page::toggle_fullscreen();
     if (meaning.key) buffer_.push(*meaning.key);
     return !meaning.prevent_default;
+}
+
+void BrowserKeys::touch(TouchGestures::Phase phase, const TouchGestures::Touch& touch,
+                        int touches_down, double shorter_side) {
+    const Gesture gesture = gestures_.on_touch(phase, touch, touches_down, shorter_side);
+    // Fullscreen may only be asked for while the page handles the touch.
+    if (gesture.toggles_fullscreen) page::toggle_fullscreen();
+    if (!gesture.key) return;
+    // As though the key had been pressed: into the buffer, and a key for
+    // whoever waits for one.
+    key_down({.key = *gesture.key});
+    page::key_struck();
 }
 
 std::optional<KeyString> BrowserKeys::poll(const KeepAnswering& keep_answering) {
@@ -47,3 +68,13 @@ void BrowserKeys::wait_for_any_key(const KeepAnswering&) {
 }
 
 }  // namespace browser
+
+// The page calls this for each touch that changes (web/spindles_page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void spindles_touch(int phase, double identifier, double x,
+                                                    double y, double time_ms, int touches_down,
+                                                    double shorter_side) {
+    browser::BrowserKeys* keys = browser::open_browser_keys();
+    if (keys == nullptr || phase < 0 || phase > 3) return;
+    keys->touch(static_cast<browser::TouchGestures::Phase>(phase),
+                {static_cast<long>(identifier), x, y, time_ms}, touches_down, shorter_side);
+}

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "platform/browser/canvas_layout.h"
 #include "platform/browser/canvas_pixels.h"
 #include "platform/browser/page.h"
@@ -28,10 +30,13 @@ CanvasScreen::CanvasScreen() {
     page::show_text("");
     lay_out();
     page::show_canvas(true);
+    page::show_controls();
+    controls_shown_ = true;
 }
 
 CanvasScreen::~CanvasScreen() {
     current = nullptr;
+    page::hide_controls();
     page::show_canvas(false);
 }
 
@@ -47,6 +52,11 @@ void CanvasScreen::lay_out() {
 
 void CanvasScreen::show(const Page& page) {
     last_ = page;
+    if (controls_shown_ &&
+        std::any_of(page.begin(), page.end(), [](auto pixel) { return pixel != 0; })) {
+        page::hide_controls();
+        controls_shown_ = false;
+    }
     const PictureSlots::Place place = slots_.place(page);
     if (place.needs_drawing) {
         page_to_rgba(page, pixels_);

@@ -23,6 +23,9 @@ EM_JS(void, spindles_count_page_change, (), { SpindlesPage.countPageChange(); })
 EM_JS(void, spindles_show_text, (const char* text), { SpindlesPage.showText(UTF8ToString(text)); });
 EM_ASYNC_JS(void, spindles_await_key, (int click_counts),
             { await SpindlesPage.nextKey(Boolean(click_counts)); });
+EM_JS(void, spindles_key_struck, (), { SpindlesPage.struck(false); });
+EM_JS(void, spindles_show_controls, (), { SpindlesPage.showControls(); });
+EM_JS(void, spindles_hide_controls, (), { SpindlesPage.hideControls(); });
 EM_JS(void, spindles_toggle_fullscreen, (), { SpindlesPage.toggleFullscreen(); });
 
 namespace browser::page {
@@ -67,6 +70,18 @@ void show_text(const char* text) {
 
 void await_key(bool click_counts) {
     spindles_await_key(click_counts ? 1 : 0);
+}
+
+void key_struck() {
+    spindles_key_struck();
+}
+
+void show_controls() {
+    spindles_show_controls();
+}
+
+void hide_controls() {
+    spindles_hide_controls();
 }
 
 void toggle_fullscreen() {

@@ -44,6 +44,15 @@ void count_page_change();
 void show_text(const char* text);
 // Waits for the next key pressed (and, when `click_counts`, click) on the page.
 void await_key(bool click_counts);
+// A key struck other than by a keydown event (a swipe): what await_key waits
+// for.
+void key_struck();
+
+// The line that names the controls (keys, or touches on a touch screen) for
+// the first seconds of a run, over the page and never drawn into the picture:
+// shown, it fades by itself; hidden, it is gone at once.
+void show_controls();
+void hide_controls();
 
 void toggle_fullscreen();
 // Sleeps for whole milliseconds, handing the browser its event loop.
