@@ -18,8 +18,10 @@ bench: build
 deps:
 	@./tools/install-deps.sh
 
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
+
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) >/dev/null
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program, its desktop entry, icons, manual page and documents under
@@ -37,10 +39,15 @@ package: build
 package-test: package
 	./packaging/package_test.sh $(BUILD)
 
-# The page for a browser tab: $(WEB_BUILD)/index.html with its .js and .wasm.
+# The page for a browser tab: $(WEB_BUILD)/index.html with its .js, .wasm,
+# manifest, icons and service worker, and $(WEB_BUILD)/spindles.html, the
+# same page in one file. Its icons are drawn by the native build.
 WEB_BUILD ?= build-web
 web: deps
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS) --target spindles_web_icons
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DSPINDLES_WEB_ICONS=$(CURDIR)/$(BUILD)/app/web-icons >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the page on this machine only.
