@@ -16,6 +16,8 @@ var SpindlesPage = {
   shown: null,
   pageChanges: 0,
   keyWaiters: [],
+  // Keys to press at the next page change (swipes').
+  keysForPageChange: [],
   // Every uncaught error and rejected promise of the page, for whoever
   // looks (the tests; an engine may have no console to read).
   errors: [],
@@ -151,7 +153,20 @@ var SpindlesPage = {
     const page = this;
     return new Promise(function (resolve) {
       page.keyWaiters.push({ resolve: resolve, clickCounts: clickCounts });
+      // Keys that would wait for a page change that is not coming.
+      page.pageChanging();
     });
+  },
+
+  pressAtPageChange: function (key) {
+    this.keysForPageChange.push(key);
+    if (this.keyWaiters.length) this.pageChanging();
+  },
+
+  pageChanging: function () {
+    const keys = this.keysForPageChange;
+    this.keysForPageChange = [];
+    for (const key of keys) window.dispatchEvent(new KeyboardEvent('keydown', { key: key }));
   },
 
   struck: function (byClick) {

@@ -3,6 +3,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <string>
+
 #include "platform/browser/key_mapping.h"
 #include "platform/browser/page.h"
 
@@ -51,11 +53,12 @@ void BrowserKeys::touch(TouchGestures::Phase phase, const TouchGestures::Touch& 
     const Gesture gesture = gestures_.on_touch(phase, touch, touches_down, shorter_side);
     // Fullscreen may only be asked for while the page handles the touch.
     if (gesture.toggles_fullscreen) page::toggle_fullscreen();
-    if (!gesture.key) return;
-    // As though the key had been pressed: into the buffer, and a key for
-    // whoever waits for one.
-    key_down({.key = *gesture.key});
-    page::key_struck();
+    // The browser hands touches over at fixed points of its frames, and
+    // defers timers while a finger is down, so a swipe would always land in
+    // the same one of a playback frame's two looks at the keyboard (the
+    // second). Pressed at the next page change, its key is taken by the look
+    // after the page copy, as a key typed during the copy is.
+    if (gesture.key) page::press_at_page_change(std::string(*gesture.key).c_str());
 }
 
 std::optional<KeyString> BrowserKeys::poll(const KeepAnswering& keep_answering) {

@@ -9,8 +9,8 @@ namespace browser {
 // Keys typed on the page, through the PC's 15-key keyboard buffer: each
 // keydown event as the window maps its keys, held keys repeating as the
 // system's key repeat sends them, and each swipe on a touch screen as the
-// key it stands for (TouchGestures). While one is alive it takes the page's
-// keydown and touch events; Alt+Enter toggles fullscreen.
+// key it stands for (TouchGestures), pressed at the next page change. While one is alive it takes
+// the page's keydown and touch events; Alt+Enter toggles fullscreen.
 class BrowserKeys final : public KeySource {
   public:
     BrowserKeys();

@@ -68,6 +68,8 @@ void CanvasScreen::show(const Page& page) {
 
 void CanvasScreen::present_page(const Page& page) {
     page::await_frame_shown();
+    // Swipes' keys, struck during the page change as keys typed then are.
+    page::page_changing();
     show(page);
     page::count_page_change();
 }

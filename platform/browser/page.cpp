@@ -23,7 +23,9 @@ EM_JS(void, spindles_count_page_change, (), { SpindlesPage.countPageChange(); })
 EM_JS(void, spindles_show_text, (const char* text), { SpindlesPage.showText(UTF8ToString(text)); });
 EM_ASYNC_JS(void, spindles_await_key, (int click_counts),
             { await SpindlesPage.nextKey(Boolean(click_counts)); });
-EM_JS(void, spindles_key_struck, (), { SpindlesPage.struck(false); });
+EM_JS(void, spindles_press_at_page_change, (const char* key),
+      { SpindlesPage.pressAtPageChange(UTF8ToString(key)); });
+EM_JS(void, spindles_page_changing, (), { SpindlesPage.pageChanging(); });
 EM_JS(void, spindles_show_controls, (), { SpindlesPage.showControls(); });
 EM_JS(void, spindles_hide_controls, (), { SpindlesPage.hideControls(); });
 EM_JS(void, spindles_toggle_fullscreen, (), { SpindlesPage.toggleFullscreen(); });
@@ -72,8 +74,12 @@ void await_key(bool click_counts) {
     spindles_await_key(click_counts ? 1 : 0);
 }
 
-void key_struck() {
-    spindles_key_struck();
+void press_at_page_change(const char* key) {
+    spindles_press_at_page_change(key);
+}
+
+void page_changing() {
+    spindles_page_changing();
 }
 
 void show_controls() {
