@@ -10,8 +10,6 @@ pane, then its tmux server, and removes its socket; scratch folders are
 removed. The time limit fails a hanging test while all that can still run.
 """
 
-import ctypes
-import ctypes.util
 import itertools
 import os
 import re
@@ -27,7 +25,7 @@ from Xlib import X
 from Xlib import display as xdisplay
 from Xlib.protocol import event as xevent
 
-from harness import PAGE_HEIGHT, PAGE_WIDTH, TimedOut, braille_cells, wait_until
+from harness import PAGE_HEIGHT, PAGE_WIDTH, TimedOut, braille_cells, die_with_parent, wait_until
 
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Where `make build` puts the two programs, for running pytest by hand.
@@ -85,14 +83,6 @@ def work_dir():
     path = tempfile.mkdtemp(prefix="spindles-e2e-")
     yield path
     shutil.rmtree(path, ignore_errors=True)
-
-
-def die_with_parent():
-    """For a child's preexec_fn: killed when the test process dies, so that
-    a test killed from outside leaves no server behind."""
-    libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
-    PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
 # The program --------------------------------------------------------------

@@ -1,6 +1,9 @@
 """What the end-to-end tests know about spindles, for the window and the
 terminal alike, and the one way they wait for something to happen."""
 
+import ctypes
+import ctypes.util
+import signal
 import time
 
 # The page the program draws on, and what window_expected_picture prints for
@@ -64,3 +67,10 @@ def wait_until(what, predicate, timeout=30.0, interval=0.1):
             raise TimedOut(f"timed out after {timeout} s waiting for {what}")
         time.sleep(interval)
 
+
+def die_with_parent():
+    """For a child's preexec_fn: killed when the test process dies, so that
+    a test killed from outside leaves no server behind."""
+    libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
