@@ -50,11 +50,13 @@ web: deps
 	  -DSPINDLES_WEB_ICONS=$(CURDIR)/$(BUILD)/app/web-icons >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Serves the page on this machine only.
+# Serves the page on this machine only, unless HOST says otherwise
+# (HOST=0.0.0.0: to the local network, for a phone).
 PORT ?= 8000
+HOST ?= 127.0.0.1
 serve: web
-	@echo "spindles: http://127.0.0.1:$(PORT)/"
-	cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind 127.0.0.1
+	@echo "spindles: http://$(HOST):$(PORT)/"
+	cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind $(HOST)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

@@ -12,6 +12,8 @@ packages=(
   zlib1g-dev desktop-file-utils dpkg-dev file lintian
   emscripten node-acorn
   chromium python3-websocket fonts-dejavu-core
+  # the browser tests' other two engines: Gecko and WebKit
+  firefox-esr webkit2gtk-driver
 )
 
 missing=()

@@ -139,6 +139,10 @@ var SpindlesPage = {
   },
 
   countPageChange: function () {
+    // For whoever measures how soon the page shows its first picture.
+    if (this.pageChanges === 0 && window.performance && performance.mark) {
+      performance.mark('spindles-first-page');
+    }
     this.pageChanges += 1;
     this.canvas.dataset.pageChanges = String(this.pageChanges);
   },
