@@ -52,13 +52,14 @@ void CanvasScreen::lay_out() {
 
 void CanvasScreen::show(const Page& page) {
     last_ = page;
-    if (controls_shown_ &&
-        std::any_of(page.begin(), page.end(), [](auto pixel) { return pixel != 0; })) {
-        page::hide_controls();
-        controls_shown_ = false;
-    }
     const PictureSlots::Place place = slots_.place(page);
     if (place.needs_drawing) {
+        // A picture shown again was looked at when it was drawn.
+        if (controls_shown_ &&
+            std::any_of(page.begin(), page.end(), [](auto pixel) { return pixel != 0; })) {
+            page::hide_controls();
+            controls_shown_ = false;
+        }
         page_to_rgba(page, pixels_);
         page::draw(place.slot, pixels_.data());
     } else {
