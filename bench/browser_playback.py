@@ -182,8 +182,9 @@ def main():
     icons = sum(size(os.path.join("icons", n))
                 for n in os.listdir(os.path.join(args.web_build, "icons")))
     kept = first - size("icons/spindles-32.png") + icons
-    print(f"bytes: a first visit fetches {first} ({', '.join(f'{n} {size(n)}' for n in FIRST_VISIT)});"
-          f" the service worker keeps {kept}; {ONE_FILE} {size(ONE_FILE)}; goal under {BYTE_BUDGET}")
+    files = ", ".join(f"{name} {size(name)}" for name in FIRST_VISIT)
+    print(f"bytes: a first visit fetches {first} ({files}); the service worker keeps {kept};"
+          f" {ONE_FILE} {size(ONE_FILE)}; goal under {BYTE_BUDGET}")
 
     # The floor page beside the program's, on the same server.
     folder = tempfile.mkdtemp(prefix="spindles-bench-")

@@ -11,7 +11,9 @@ self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE)
     .then(function (cache) {
       // Past the browser's own cache, which may hold an older file.
-      return cache.addAll(FILES.map(function (file) { return new Request(file, { cache: 'reload' }); }));
+      return cache.addAll(FILES.map(function (file) {
+        return new Request(file, { cache: 'reload' });
+      }));
     })
     .then(function () { return self.skipWaiting(); }));
 });

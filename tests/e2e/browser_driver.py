@@ -18,9 +18,12 @@ import signal
 import subprocess
 import sys
 import tempfile
+import json
 import time
 
-from harness import die_with_parent
+import websocket
+
+from harness import die_with_parent, session_processes
 
 ENGINES = ("chromium", "firefox", "webkit")
 
@@ -46,19 +49,6 @@ ALT = "\ue00a"
 # A touch gesture moves its fingers one step of their paths every this many
 # milliseconds.
 TOUCH_STEP_MS = 16
-
-
-def session_processes(session):
-    """The pids of every process in a session."""
-    pids = []
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                if os.getsid(int(entry)) == session:
-                    pids.append(int(entry))
-            except (ProcessLookupError, PermissionError):
-                pass
-    return pids
 
 
 def process_cpu_seconds(pid):
@@ -152,6 +142,52 @@ class BrowserProcess:
         shutil.rmtree(self.scratch, ignore_errors=True)
 
 
+class ProtocolError(RuntimeError):
+    pass
+
+
+class CommandSocket:
+    """The WebSocket of a JSON command protocol (the DevTools protocol,
+    WebDriver BiDi): each command is answered by the message with its id, and
+    the events that come between are kept in `events` until asked for."""
+
+    def __init__(self, url):
+        self._ws = websocket.create_connection(url, timeout=30, suppress_origin=True)
+        self._next_id = 0
+        self.events = []
+
+    def _keep(self, message):
+        if "id" not in message and "method" in message:
+            self.events.append(message)
+
+    def send(self, method, **params):
+        self._next_id += 1
+        ident = self._next_id
+        self._ws.send(json.dumps({"id": ident, "method": method, "params": params}))
+        while True:
+            message = json.loads(self._ws.recv())
+            if message.get("id") == ident:
+                if "error" in message:
+                    raise ProtocolError(
+                        f"{method}: {message['error']} {message.get('message', '')}")
+                return message.get("result", {})
+            self._keep(message)
+
+    def pump(self, seconds=0.0):
+        """Takes in the events that arrive within `seconds`."""
+        self._ws.settimeout(max(seconds, 0.001))
+        try:
+            while True:
+                self._keep(json.loads(self._ws.recv()))
+        except websocket.WebSocketTimeoutException:
+            pass
+        finally:
+            self._ws.settimeout(30)
+
+    def close(self):
+        self._ws.close()
+
+
 class Driver:
     """A browser with one tab. The adapters give each method; what an
     engine cannot do is named in `limits` (feature -> why), which the tests
@@ -221,6 +257,23 @@ class Driver:
     def close(self):
         """Ends the browser and removes everything it wrote."""
         self.browser.close()
+
+
+class ActionsDriver(Driver):
+    """A driver whose engine takes input as WebDriver actions (BiDi and
+    classic WebDriver share the form): the adapter gives `perform`."""
+
+    def perform(self, sources):
+        raise NotImplementedError
+
+    def press(self, key, alt=False):
+        self.perform(key_actions(key, alt))
+
+    def click(self, x, y, count=1):
+        self.perform(click_actions(x, y, count))
+
+    def touch(self, fingers):
+        self.perform(touch_actions(fingers))
 
 
 def touch_actions(fingers):

@@ -67,7 +67,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         name = self.path.split("?")[0].lstrip("/")
         if name in self.variants:
             with open(os.path.join(WEB_BUILD, "index.html"), encoding="utf-8") as f:
-                page = f.read().replace("<head>", f"<head><script>{self.variants[name]}</script>", 1)
+                script = f"<script>{self.variants[name]}</script>"
+                page = f.read().replace("<head>", "<head>" + script, 1)
             body = page.encode()
             self.send_response(200)
             self.send_header("Content-Type", "text/html; charset=utf-8")

@@ -9,53 +9,10 @@ import shutil
 import time
 import urllib.request
 
-import websocket
-
-from browser_driver import KEYS, TOUCH_STEP_MS, BrowserProcess, Driver
+from browser_driver import (KEYS, TOUCH_STEP_MS, BrowserProcess, CommandSocket, Driver,
+                            ProtocolError)
 
 CHROMIUM = shutil.which("chromium") or "/usr/bin/chromium"
-
-
-class ProtocolError(RuntimeError):
-    pass
-
-
-class Tab:
-    """One page target: commands answered in order, events kept until asked for."""
-
-    def __init__(self, ws_url):
-        self._ws = websocket.create_connection(ws_url, timeout=30, suppress_origin=True)
-        self._next_id = 0
-        self.events = []
-
-    def send(self, method, **params):
-        self._next_id += 1
-        ident = self._next_id
-        self._ws.send(json.dumps({"id": ident, "method": method, "params": params}))
-        while True:
-            message = json.loads(self._ws.recv())
-            if message.get("id") == ident:
-                if "error" in message:
-                    raise ProtocolError(f"{method}: {message['error']}")
-                return message.get("result", {})
-            if "method" in message:
-                self.events.append(message)
-
-    def pump(self, seconds=0.0):
-        """Takes in the events that arrive within `seconds`."""
-        self._ws.settimeout(max(seconds, 0.001))
-        try:
-            while True:
-                message = json.loads(self._ws.recv())
-                if "method" in message:
-                    self.events.append(message)
-        except websocket.WebSocketTimeoutException:
-            pass
-        finally:
-            self._ws.settimeout(30)
-
-    def close(self):
-        self._ws.close()
 
 
 class Chromium(Driver):
@@ -65,7 +22,7 @@ class Chromium(Driver):
     def __init__(self, process, port, width, height, touch_screen):
         super().__init__(process)
         self.port = port
-        self.tab = self._first_tab()
+        self.tab = self._first_tab()  # the page target's CommandSocket
         self.touch_screen = touch_screen
         for domain in ("Page", "Runtime", "Log"):
             self.tab.send(f"{domain}.enable")
@@ -82,8 +39,9 @@ class Chromium(Driver):
     def _first_tab(self):
         for target in self._json("/json/list"):
             if target["type"] == "page":
-                return Tab(target["webSocketDebuggerUrl"])
-        return Tab(self._json("/json/new?about:blank", method="PUT")["webSocketDebuggerUrl"])
+                return CommandSocket(target["webSocketDebuggerUrl"])
+        return CommandSocket(self._json("/json/new?about:blank",
+                                        method="PUT")["webSocketDebuggerUrl"])
 
     def navigate(self, url):
         self.tab.send("Page.navigate", url=url)

@@ -25,7 +25,8 @@ from Xlib import X
 from Xlib import display as xdisplay
 from Xlib.protocol import event as xevent
 
-from harness import PAGE_HEIGHT, PAGE_WIDTH, TimedOut, braille_cells, die_with_parent, wait_until
+from harness import (PAGE_HEIGHT, PAGE_WIDTH, TimedOut, braille_cells, die_with_parent,
+                     session_processes, wait_until)
 
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Where `make build` puts the two programs, for running pytest by hand.
@@ -449,13 +450,11 @@ def kill_session(session):
     them is left, no new process can take the session's number."""
     if session == os.getsid(0):
         return
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                if os.getsid(int(entry)) == session:
-                    os.kill(int(entry), signal.SIGKILL)
-            except (ProcessLookupError, PermissionError):
-                pass
+    for pid in session_processes(session):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
 
 
 class Pane:

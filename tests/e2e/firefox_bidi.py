@@ -12,9 +12,7 @@ import subprocess
 import threading
 import time
 
-import websocket
-
-from browser_driver import BrowserProcess, Driver, click_actions, key_actions, touch_actions
+from browser_driver import ActionsDriver, BrowserProcess, CommandSocket, ProtocolError
 
 FIREFOX = shutil.which("firefox-esr") or "/usr/bin/firefox-esr"
 
@@ -74,10 +72,6 @@ def user_js(preferences):
                    for name, value in preferences.items())
 
 
-class ProtocolError(RuntimeError):
-    pass
-
-
 def from_remote_value(value):
     """A BiDi RemoteValue as the Python value JSON would give."""
     kind = value.get("type")
@@ -98,7 +92,7 @@ def from_remote_value(value):
     return None
 
 
-class Firefox(Driver):
+class Firefox(ActionsDriver):
     engine = "firefox"
     limits = {
         "fullscreen": "Firefox under automation denies fullscreen here: its tab never has "
@@ -107,41 +101,13 @@ class Firefox(Driver):
 
     def __init__(self, process, port, width, height):
         super().__init__(process)
-        self._ws = websocket.create_connection(f"ws://127.0.0.1:{port}/session", timeout=30,
-                                               suppress_origin=True)
-        self._next_id = 0
-        self.events = []
+        self.socket = CommandSocket(f"ws://127.0.0.1:{port}/session")
+        self.send = self.socket.send
         self.send("session.new", capabilities={})
         self.send("session.subscribe", events=["log.entryAdded"])
         self.context = self.send("browsingContext.getTree")["contexts"][0]["context"]
         self.hiding_tab = None
         self.set_viewport(width, height)
-
-    def send(self, method, **params):
-        self._next_id += 1
-        ident = self._next_id
-        self._ws.send(json.dumps({"id": ident, "method": method, "params": params}))
-        while True:
-            message = json.loads(self._ws.recv())
-            if message.get("id") == ident:
-                if message.get("type") == "error":
-                    raise ProtocolError(f"{method}: {message.get('error')}: "
-                                        f"{message.get('message')}")
-                return message.get("result", {})
-            if message.get("type") == "event":
-                self.events.append(message)
-
-    def _pump(self, seconds):
-        self._ws.settimeout(max(seconds, 0.001))
-        try:
-            while True:
-                message = json.loads(self._ws.recv())
-                if message.get("type") == "event":
-                    self.events.append(message)
-        except websocket.WebSocketTimeoutException:
-            pass
-        finally:
-            self._ws.settimeout(30)
 
     def navigate(self, url):
         self.send("browsingContext.navigate", context=self.context, url=url, wait="complete")
@@ -175,27 +141,18 @@ class Firefox(Driver):
         return base64.b64decode(data)
 
     def log_errors(self):
-        self._pump(0.05)
-        return [event["params"].get("text") for event in self.events
+        self.socket.pump(0.05)
+        return [event["params"].get("text") for event in self.socket.events
                 if event.get("method") == "log.entryAdded"
                 and event["params"].get("level") == "error"]
 
-    def _perform(self, sources):
+    def perform(self, sources):
         self.send("input.performActions", context=self.context, actions=sources)
         self.send("input.releaseActions", context=self.context)
 
-    def press(self, key, alt=False):
-        self._perform(key_actions(key, alt))
-
-    def click(self, x, y, count=1):
-        self._perform(click_actions(x, y, count))
-
-    def touch(self, fingers):
-        self._perform(touch_actions(fingers))
-
     def close(self):
         try:
-            self._ws.close()
+            self.socket.close()
         finally:
             super().close()
 

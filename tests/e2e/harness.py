@@ -3,6 +3,7 @@ terminal alike, and the one way they wait for something to happen."""
 
 import ctypes
 import ctypes.util
+import os
 import signal
 import time
 
@@ -74,3 +75,16 @@ def die_with_parent():
     libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
     PR_SET_PDEATHSIG = 1
     libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+def session_processes(session):
+    """The pids of every process in a session."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.getsid(int(entry)) == session:
+                    pids.append(int(entry))
+            except (ProcessLookupError, PermissionError):
+                pass
+    return pids

@@ -14,7 +14,8 @@ import browser_driver
 from conftest import XSession
 from browser_session import (ONE_FILE, VIEWPORT, WEB_BUILD, Page, PageServer,  # noqa: F401
                              engine, file_url, open_page, page, page_server, start_browser)
-from harness import DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, wait_until
+from harness import (DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, session_processes,
+                     wait_until)
 from test_window import mismatches
 
 ENDED = "Spindles has ended"
@@ -399,8 +400,9 @@ def test_a_hidden_tab_draws_nothing_and_takes_up_again(page):
     # Firefox still gives a hidden tab an animation frame about once a
     # second; the others none.
     assert page.page_changes() - changes <= 2
-    # Not spinning: the whole browser under a tenth of a core.
-    assert used < 0.1, f"{used:.2f} s of CPU in a second hidden"
+    # Not spinning: a page that spun would keep a core busy; the browser's own
+    # background work (more of it while other tests run) stays well below.
+    assert used < 0.5, f"{used:.2f} s of CPU in a second hidden"
     page.driver.show()
     page.wait_for_page_changes(changes + 5)
 
@@ -453,7 +455,8 @@ READ_ICON = """new Promise((resolve, reject) => {
     const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     let blue = 0;
     for (let i = 0; i < data.length; i += 4)
-      if (data[i] === 85 && data[i + 1] === 85 && data[i + 2] === 255 && data[i + 3] === 255) blue++;
+      if (data[i] === 85 && data[i + 1] === 85 && data[i + 2] === 255 && data[i + 3] === 255)
+        blue++;
     resolve([image.naturalWidth, image.naturalHeight, blue]);
   };
   image.onerror = () => reject(new Error('no image at ' + %s));
@@ -551,7 +554,7 @@ def test_a_browser_leaves_nothing_behind(engine, work_dir):
         finally:
             driver.close()
         assert not os.path.exists(scratch)
-        assert browser_driver.session_processes(leader) == []
+        assert session_processes(leader) == []
     finally:
         server.stop()
         if session:

@@ -11,7 +11,7 @@ import time
 import urllib.error
 import urllib.request
 
-from browser_driver import BrowserProcess, Driver, click_actions, key_actions, touch_actions
+from browser_driver import ActionsDriver, BrowserProcess
 
 WEBDRIVER = shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver"
 
@@ -33,7 +33,7 @@ def free_port():
         return s.getsockname()[1]
 
 
-class WebKit(Driver):
+class WebKit(ActionsDriver):
     engine = "webkit"
     limits = {
         "device_pixel_ratio": "WebDriver cannot set WebKitGTK's device pixel ratio",
@@ -110,18 +110,9 @@ class WebKit(Driver):
     def screenshot_png(self):
         return base64.b64decode(self._session("GET", "/screenshot"))
 
-    def _perform(self, sources):
+    def perform(self, sources):
         self._session("POST", "/actions", {"actions": sources})
         self._session("DELETE", "/actions")
-
-    def press(self, key, alt=False):
-        self._perform(key_actions(key, alt))
-
-    def click(self, x, y, count=1):
-        self._perform(click_actions(x, y, count))
-
-    def touch(self, fingers):
-        self._perform(touch_actions(fingers))
 
     def close(self):
         try:
