@@ -208,16 +208,19 @@ var SpindlesPage = {
                         event.touches.length, shorterSide());
       }
     };
-    const options = { passive: false };
-    window.addEventListener('touchstart', function (event) { forward(0, event); }, options);
+    // Only a move is refused: a tap must still make a click (the end line
+    // waits for one).
+    const passive = { passive: true };
+    window.addEventListener('touchstart', function (event) { forward(0, event); }, passive);
     window.addEventListener('touchmove', function (event) {
       if (event.cancelable) event.preventDefault();
       forward(1, event);
-    }, options);
-    window.addEventListener('touchend', function (event) { forward(2, event); }, options);
-    window.addEventListener('touchcancel', function (event) { forward(3, event); }, options);
+    }, { passive: false });
+    window.addEventListener('touchend', function (event) { forward(2, event); }, passive);
+    window.addEventListener('touchcancel', function (event) { forward(3, event); }, passive);
     // Safari's pinch.
-    window.addEventListener('gesturestart', function (event) { event.preventDefault(); }, options);
+    window.addEventListener('gesturestart', function (event) { event.preventDefault(); },
+                            { passive: false });
     window.addEventListener('contextmenu', function (event) {
       if (performance.now() - page.lastTouch < 1000) event.preventDefault();
     });

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ArrowRight"},
                     100},
         GestureCase{"a_tablet_needs_more", stroke(100, 400, 250, 400, 200), {}, 768},
-        GestureCase{"nonsense_positions_are_none", stroke(NAN, 400, 300, 400, 200), {}}),
+        GestureCase{"nonsense_positions_are_none",
+                    stroke(std::numeric_limits<double>::quiet_NaN(), 400, 300, 400, 200),
+                    {}}),
     CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
