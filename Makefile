@@ -93,17 +93,23 @@ release: deps
 	cmake --build $(BUILD)-release -j $(JOBS)
 	cd $(BUILD)-release && ctest --output-on-failure -j $(JOBS) -LE e2e
 
-# The page for a browser tab: $(WEB_BUILD)/index.html with its .js and .wasm.
+# The page for a browser tab: $(WEB_BUILD)/index.html with its .js, .wasm,
+# manifest, icons and service worker, and $(WEB_BUILD)/spindles.html, the
+# same page in one file. Its icons are drawn by the native build.
 WEB_BUILD ?= build-web
-web: deps-web
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CHECKS) >/dev/null
+web: deps-run deps-web $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target spindles_web_icons
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CHECKS) \
+	  -DSPINDLES_WEB_ICONS=$(CURDIR)/$(BUILD)/app/web-icons >/dev/null
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# Serves the page on this machine only.
+# Serves the page on this machine only, unless HOST says otherwise
+# (HOST=0.0.0.0: to the local network, for a phone).
 PORT ?= 8000
+HOST ?= 127.0.0.1
 serve: web
-	@echo "spindles: http://127.0.0.1:$(PORT)/"
-	cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind 127.0.0.1
+	@echo "spindles: http://$(HOST):$(PORT)/"
+	cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind $(HOST)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps

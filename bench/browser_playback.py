@@ -1,17 +1,24 @@
 #!/usr/bin/python3
-"""Measures the browser build in Debian's headless chromium (figures, not
-assertions):
+"""Measures the browser build in Debian's headless Chromium and Firefox
+(figures, not assertions), each engine against its own floor in the same
+run:
 
-- bytes: the page, its style, its .js and its .wasm, uncompressed;
-- first page: from navigation to the first whole-page change on the canvas;
-- playback CPU: the tab's task time per second (DevTools
-  Performance.getMetrics) during playback, against a floor page that only
-  puts a changing 320x200 picture on a canvas each animation frame;
-- idle sleeps: how long the program's timers (its idle batches) took against
-  what they asked for during playback at the start speed, to show that the
-  browser's 4 ms clamp of nested timers does not stretch them.
+- bytes: what a first visit fetches (the page, its style, script,
+  WebAssembly, manifest, favicon and service worker), what the service
+  worker then keeps (the icons too), and the page in one file;
+- first page: from navigation to the first whole-page change on the canvas
+  (the page's performance mark), served from this machine;
+- playback CPU: the CPU time of all the browser's processes (/proc) per
+  second of playback, against a floor page that only puts a changing
+  320x200 picture on a canvas each animation frame, at the same size; in
+  Chromium also the tab's main-thread task time (DevTools
+  Performance.getMetrics), the figure measured before;
+- idle sleeps: how long the program's timers (its idle batches) took
+  against what they asked for during playback at the start speed, to show
+  that no 4 ms clamp of nested timers stretches them.
 
   bench/browser_playback.py [WEB_BUILD] [--seconds S] [--runs N]
+                            [--engines chromium,firefox]
 
 WEB_BUILD is build-web (make web) unless given."""
 
@@ -29,40 +36,33 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-import devtools  # noqa: E402
+import browser_driver  # noqa: E402
 
-PAGE_FILES = ("index.html", "spindles.css", "spindles.js", "spindles.wasm")
+FIRST_VISIT = ("index.html", "spindles.css", "spindles.js", "spindles.wasm",
+               "spindles.webmanifest", "icons/spindles-32.png", "service_worker.js")
+ONE_FILE = "spindles.html"
 VIEWPORT = (1280, 960)
+BYTE_BUDGET = 250_000
 
-# Records when the canvas first shows a whole-page change, from navigation.
-FIRST_PAGE_PROBE = """
-new MutationObserver((_, observer) => {
-  const canvas = document.getElementById('screen');
-  if (canvas && canvas.dataset.pageChanges) {
-    window.spindlesFirstPage = performance.now();
-    observer.disconnect();
-  }
-}).observe(document, {subtree: true, attributes: true, attributeFilter: ['data-page-changes']});
-"""
-
-
-# Notes each timer's asked and actual milliseconds.
+# Notes each short timer's asked and actual milliseconds.
 TIMER_PROBE = """
 window.spindlesSleeps = [];
 const setTimeoutAsIs = window.setTimeout.bind(window);
-window.setTimeout = function (callback, ms) {
+window.setTimeout = function (callback, ms, ...rest) {
   const start = performance.now();
   return setTimeoutAsIs(function () {
-    spindlesSleeps.push([ms, performance.now() - start]);
+    if (ms <= 20) spindlesSleeps.push([ms, performance.now() - start]);
     callback();
-  }, ms);
+  }, ms, ...rest);
 };
 """
+PAGE_CHANGES = "Number(document.getElementById('screen')?.dataset.pageChanges || 0)"
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, *args):
         pass
@@ -75,37 +75,97 @@ def serve(folder):
     return server
 
 
-def task_seconds(tab):
-    metrics = {m["name"]: m["value"] for m in tab.send("Performance.getMetrics")["metrics"]}
-    return metrics["TaskDuration"]
-
-
-def cpu_per_second(tab, seconds):
-    start, began = task_seconds(tab), time.monotonic()
-    time.sleep(seconds)
-    return (task_seconds(tab) - start) / (time.monotonic() - began)
-
-
-def open_tab(browser, url, probe=None):
-    tab = browser.tab()
-    tab.send("Page.enable")
-    tab.send("Performance.enable")
-    tab.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT[0], height=VIEWPORT[1],
-             deviceScaleFactor=1, mobile=False)
-    if probe:
-        tab.send("Page.addScriptToEvaluateOnNewDocument", source=probe)
-    tab.send("Page.navigate", url=url)
-    return tab
-
-
-def wait_for(tab, expression, timeout=30):
+def wait_for(driver, expression, timeout=30):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        value = tab.evaluate(expression)
+        value = driver.evaluate(expression)
         if value:
             return value
         time.sleep(0.02)
     raise RuntimeError(f"timed out waiting for {expression}")
+
+
+def task_seconds(driver):
+    """Chromium's main-thread task time of the tab so far; None elsewhere."""
+    if driver.engine != "chromium":
+        return None
+    metrics = driver.tab.send("Performance.getMetrics")["metrics"]
+    return {m["name"]: m["value"] for m in metrics}["TaskDuration"]
+
+
+def cpu_per_second(driver, seconds):
+    """(CPU of all the browser's processes, the tab's task time where
+    known), each per second."""
+    if driver.engine == "chromium":
+        driver.tab.send("Performance.enable")
+    start, tasks, began = driver.cpu_seconds(), task_seconds(driver), time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - began
+    cpu = (driver.cpu_seconds() - start) / elapsed
+    return cpu, None if tasks is None else (task_seconds(driver) - tasks) / elapsed
+
+
+# Enter once the drawing has put dots on every page, so that playback shows
+# pictures, not black pages.
+DOTS_DRAWN = 400
+
+
+def start_playback(driver, url):
+    driver.navigate(url)
+    wait_for(driver, f"{PAGE_CHANGES} > {DOTS_DRAWN}", timeout=60)
+    driver.press("Enter")
+    time.sleep(0.5)
+
+
+def measure(engine, base, seconds, runs):
+    first_pages, program_cpu, floor_cpu = [], [], []
+    for _ in range(runs):
+        driver = browser_driver.launch(engine, *VIEWPORT)
+        try:
+            driver.navigate(base + "index.html")
+            first_pages.append(wait_for(
+                driver, "performance.getEntriesByName('spindles-first-page')[0]?.startTime"))
+            wait_for(driver, f"{PAGE_CHANGES} > {DOTS_DRAWN}", timeout=60)
+            driver.press("Enter")
+            time.sleep(0.5)
+            program_cpu.append(cpu_per_second(driver, seconds))
+            driver.navigate(base + "browser_floor.html")
+            time.sleep(0.5)
+            floor_cpu.append(cpu_per_second(driver, seconds))
+        finally:
+            driver.close()
+    # The timers, in a browser of their own: the probe costs a little.
+    driver = browser_driver.launch(engine, *VIEWPORT)
+    try:
+        start_playback(driver, base + "index.html")
+        driver.evaluate(TIMER_PROBE)
+        time.sleep(2)
+        sleeps = driver.evaluate("spindlesSleeps")
+    finally:
+        driver.close()
+    return first_pages, program_cpu, floor_cpu, sleeps
+
+
+def report(engine, first_pages, program_cpu, floor_cpu, sleeps, runs):
+    print(f"{engine}:")
+    by_asked = {}
+    for asked, actual in sleeps:
+        by_asked.setdefault(asked, []).append(actual)
+    for asked in sorted(by_asked):
+        took = by_asked[asked]
+        print(f"  idle sleeps of {asked} ms: {len(took)}, took {statistics.mean(took):.2f} ms "
+              f"on average, {max(took):.2f} ms at most")
+    print(f"  first page: {statistics.median(first_pages):.0f} ms after navigation "
+          f"(median of {runs}: {', '.join(f'{t:.0f}' for t in first_pages)}; goal 300 ms)")
+    for index, what in ((0, "CPU of the browser's processes"), (1, "the tab's task time")):
+        program = [p[index] for p in program_cpu]
+        floor = [f[index] for f in floor_cpu]
+        if None in program:
+            continue
+        ratios = [p / f for p, f in zip(program, floor)]
+        print(f"  playback, {what}: {statistics.median(program) * 1000:.0f} ms/s; floor page "
+              f"{statistics.median(floor) * 1000:.0f} ms/s; ratio {statistics.median(ratios):.2f}"
+              f" (median of {runs}: {', '.join(f'{r:.2f}' for r in ratios)}; goal at most 1.0)")
 
 
 def main():
@@ -113,69 +173,36 @@ def main():
     parser.add_argument("web_build", nargs="?", default=os.path.join(ROOT, "build-web"))
     parser.add_argument("--seconds", type=float, default=5)
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--engines", default="chromium,firefox")
     args = parser.parse_args()
 
-    sizes = {name: os.path.getsize(os.path.join(args.web_build, name)) for name in PAGE_FILES}
-    total = sum(sizes.values())
-    print("bytes: " + ", ".join(f"{n} {s}" for n, s in sizes.items()) +
-          f"; total {total} ({total / 1024:.1f} KiB, limit 250 KB)")
+    def size(name):
+        return os.path.getsize(os.path.join(args.web_build, name))
+    first = sum(size(name) for name in FIRST_VISIT)
+    icons = sum(size(os.path.join("icons", n))
+                for n in os.listdir(os.path.join(args.web_build, "icons")))
+    kept = first - size("icons/spindles-32.png") + icons
+    files = ", ".join(f"{name} {size(name)}" for name in FIRST_VISIT)
+    print(f"bytes: a first visit fetches {first} ({files}); the service worker keeps {kept};"
+          f" {ONE_FILE} {size(ONE_FILE)}; goal under {BYTE_BUDGET}")
 
     # The floor page beside the program's, on the same server.
     folder = tempfile.mkdtemp(prefix="spindles-bench-")
     try:
-        for name in PAGE_FILES:
-            shutil.copy(os.path.join(args.web_build, name), folder)
-        shutil.copy(os.path.join(HERE, "browser_floor.html"), folder)
-        server = serve(folder)
+        shutil.copytree(args.web_build, os.path.join(folder, "page"),
+                        ignore=shutil.ignore_patterns("CMake*", "*.cmake", "Makefile", "animation",
+                                                      "numerics", "platform"))
+        shutil.copy(os.path.join(HERE, "browser_floor.html"), os.path.join(folder, "page"))
+        server = serve(os.path.join(folder, "page"))
         base = f"http://127.0.0.1:{server.server_address[1]}/"
-        first_pages, program_cpu, floor_cpu = [], [], []
-        for _ in range(args.runs):
-            browser = devtools.Chromium(*VIEWPORT)
-            try:
-                tab = open_tab(browser, base + "index.html", FIRST_PAGE_PROBE)
-                first_pages.append(wait_for(tab, "window.spindlesFirstPage"))
-                # Playback: Enter ends the drawing.
-                wait_for(tab, "Number(document.getElementById('screen').dataset.pageChanges) > 5")
-                tab.key("Enter", key_code=13, text="\r")
-                time.sleep(0.5)
-                program_cpu.append(cpu_per_second(tab, args.seconds))
-                tab.close()
-                tab = open_tab(browser, base + "browser_floor.html")
-                time.sleep(0.5)
-                floor_cpu.append(cpu_per_second(tab, args.seconds))
-                tab.close()
-            finally:
-                browser.close()
-
-        # The timers, in a tab of their own: the probe costs a little.
-        browser = devtools.Chromium(*VIEWPORT)
         try:
-            tab = open_tab(browser, base + "index.html", TIMER_PROBE)
-            wait_for(tab, "Number(document.getElementById('screen').dataset.pageChanges) > 5")
-            tab.key("Enter", key_code=13, text="\r")
-            time.sleep(0.5)
-            tab.evaluate("spindlesSleeps.length = 0")
-            time.sleep(2)
-            sleeps = tab.evaluate("spindlesSleeps")
+            for engine in args.engines.split(","):
+                report(engine, *measure(engine, base, args.seconds, args.runs), args.runs)
         finally:
-            browser.close()
-        server.shutdown()
+            server.shutdown()
+            server.server_close()
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-
-    by_asked = {}
-    for asked, actual in sleeps:
-        by_asked.setdefault(asked, []).append(actual)
-    for asked in sorted(by_asked):
-        took = by_asked[asked]
-        print(f"idle sleeps of {asked} ms: {len(took)}, took {statistics.mean(took):.2f} ms "
-              f"on average, {max(took):.2f} ms at most")
-
-    first = statistics.median(first_pages)
-    program, floor = statistics.median(program_cpu), statistics.median(floor_cpu)
-    print(f"first page: {first:.0f} ms after navigation (median of {args.runs}; limit 300 ms)")
-    print(f"playback CPU: {program * 1000:.1f} ms/s; floor page {floor * 1000:.1f} ms/s; "
-          f"ratio {program / floor:.2f} (limit 1.2)")
 
 
 if __name__ == "__main__":

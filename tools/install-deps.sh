@@ -18,7 +18,7 @@ run_packages=(
   libsdl2-dev libx11-dev libwayland-dev libdecor-0-dev libncurses-dev zlib1g-dev
 )
 web_packages=(
-  cmake make emscripten node-acorn
+  cmake make emscripten node-acorn python3
 )
 package_packages=(
   dpkg-dev file
@@ -31,6 +31,8 @@ test_packages=(
   python3 python3-pytest python3-xlib
   desktop-file-utils lintian
   chromium python3-websocket fonts-dejavu-core
+  # the browser tests' other two engines: Gecko and WebKit
+  firefox-esr webkit2gtk-driver
 )
 
 usage() {

@@ -5,6 +5,11 @@
 // ICON_DIR/<SIZE>x<SIZE>/apps/spindles.png for each SIZE (the layout of the
 // hicolor icon theme), and WINDOW_ICON_SOURCE, a C++ source whose
 // window_icon() gives the window the same picture at WINDOW_ICON_SIZE.
+//
+//   spindles_make_icons --png DIR SIZE...
+//
+// DIR/spindles-<SIZE>.png for each SIZE: the browser page's favicon and the
+// icons of its manifest.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/icon/icon_picture.h"
@@ -58,36 +64,60 @@ int size_of(const char* text) {
     return static_cast<int>(size);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    constexpr int FIRST_SIZE = 4;
-    if (argc <= FIRST_SIZE) {
-        std::fprintf(stderr, "usage: %s ICON_DIR WINDOW_ICON_SOURCE WINDOW_ICON_SIZE SIZE...\n",
-                     argv[0]);
-        return 2;
-    }
-    const std::filesystem::path icon_dir = argv[1];
-    const std::filesystem::path window_source = argv[2];
+// The sizes from argv[first] on; empty when one is not a size.
+std::vector<int> sizes_of(int argc, char** argv, int first) {
     std::vector<int> sizes;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         const int size = size_of(argv[i]);
         if (size == 0) {
             std::fprintf(stderr, "spindles_make_icons: not an icon size: %s\n", argv[i]);
-            return 2;
+            return {};
         }
         sizes.push_back(size);
     }
+    return sizes;
+}
+
+bool write_png(const std::filesystem::path& path, const Page& page, int size) {
+    const auto png = icon::png_file(size, size, icon::icon_pixels(page, size));
+    return write_file(path, std::string(png.begin(), png.end()));
+}
+
+int usage(const char* program) {
+    std::fprintf(stderr,
+                 "usage: %s ICON_DIR WINDOW_ICON_SOURCE WINDOW_ICON_SIZE SIZE...\n"
+                 "       %s --png DIR SIZE...\n",
+                 program, program);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 3 && std::string_view(argv[1]) == "--png") {
+        const std::filesystem::path dir = argv[2];
+        const std::vector<int> sizes = sizes_of(argc, argv, 3);
+        if (sizes.empty()) return 2;
+        const Page page = icon::finished_page();
+        for (const int size : sizes) {
+            if (!write_png(dir / ("spindles-" + std::to_string(size) + ".png"), page, size)) {
+                return 1;
+            }
+        }
+        return 0;
+    }
+    constexpr int FIRST_SIZE = 4;
+    if (argc <= FIRST_SIZE) return usage(argv[0]);
+    const std::filesystem::path icon_dir = argv[1];
+    const std::filesystem::path window_source = argv[2];
+    const std::vector<int> sizes = sizes_of(argc, argv, 3);
+    if (sizes.empty()) return 2;
 
     const Page page = icon::finished_page();
     for (std::size_t i = 1; i < sizes.size(); ++i) {
         const int size = sizes[i];
-        const auto png = icon::png_file(size, size, icon::icon_pixels(page, size));
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
-        if (!write_file(icon_dir / name / "apps" / "spindles.png",
-                        std::string(png.begin(), png.end()))) {
-            return 1;
-        }
+        if (!write_png(icon_dir / name / "apps" / "spindles.png", page, size)) return 1;
     }
     const int window_size = sizes.front();
     return write_file(window_source,

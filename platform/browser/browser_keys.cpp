@@ -1,6 +1,9 @@
 #include "platform/browser/browser_keys.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
+
+#include <string>
 
 #include "platform/browser/key_mapping.h"
 #include "platform/browser/page.h"
@@ -8,6 +11,8 @@
 namespace browser {
 
 namespace {
+
+BrowserKeys* current = nullptr;
 
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* keys) {
     const KeyDown down{.key = event->key,
@@ -21,12 +26,18 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* keys) {
 
 }  // namespace
 
+BrowserKeys* open_browser_keys() {
+    return current;
+}
+
 BrowserKeys::BrowserKeys() {
+    current = this;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, on_key_down);
 }
 
 BrowserKeys::~BrowserKeys() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    current = nullptr;
 }
 
 bool BrowserKeys::key_down(const KeyDown& event) {
@@ -35,6 +46,19 @@ bool BrowserKeys::key_down(const KeyDown& event) {
     if (meaning.toggles_fullscreen) page::toggle_fullscreen();
     if (meaning.key) buffer_.push(*meaning.key);
     return !meaning.prevent_default;
+}
+
+void BrowserKeys::touch(TouchGestures::Phase phase, const TouchGestures::Touch& touch,
+                        int touches_down, double shorter_side) {
+    const Gesture gesture = gestures_.on_touch(phase, touch, touches_down, shorter_side);
+    // Fullscreen may only be asked for while the page handles the touch.
+    if (gesture.toggles_fullscreen) page::toggle_fullscreen();
+    // The browser hands touches over at fixed points of its frames, and
+    // defers timers while a finger is down, so a swipe would always land in
+    // the same one of a playback frame's two looks at the keyboard (the
+    // second). Pressed at the next page change, its key is taken by the look
+    // after the page copy, as a key typed during the copy is.
+    if (gesture.key) page::press_at_page_change(std::string(*gesture.key).c_str());
 }
 
 std::optional<KeyString> BrowserKeys::poll(const KeepAnswering& keep_answering) {
@@ -47,3 +71,13 @@ void BrowserKeys::wait_for_any_key(const KeepAnswering&) {
 }
 
 }  // namespace browser
+
+// The page calls this for each touch that changes (web/spindles_page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void spindles_touch(int phase, double identifier, double x,
+                                                    double y, double time_ms, int touches_down,
+                                                    double shorter_side) {
+    browser::BrowserKeys* keys = browser::open_browser_keys();
+    if (keys == nullptr || phase < 0 || phase > 3) return;
+    keys->touch(static_cast<browser::TouchGestures::Phase>(phase),
+                {static_cast<long>(identifier), x, y, time_ms}, touches_down, shorter_side);
+}

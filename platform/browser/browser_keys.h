@@ -1,14 +1,16 @@
 #pragma once
 
 #include "platform/browser/key_mapping.h"
+#include "platform/browser/touch_gestures.h"
 #include "platform/core/key_source.h"
 
 namespace browser {
 
 // Keys typed on the page, through the PC's 15-key keyboard buffer: each
 // keydown event as the window maps its keys, held keys repeating as the
-// system's key repeat sends them. While one is alive it takes the page's
-// keydown events; Alt+Enter toggles fullscreen.
+// system's key repeat sends them, and each swipe on a touch screen as the
+// key it stands for (TouchGestures), pressed at the next page change. While one is alive it takes
+// the page's keydown and touch events; Alt+Enter toggles fullscreen.
 class BrowserKeys final : public KeySource {
   public:
     BrowserKeys();
@@ -24,8 +26,18 @@ class BrowserKeys final : public KeySource {
     // A keydown event: whether the browser should leave it alone.
     bool key_down(const KeyDown& event);
 
+    // A touch that changed (TouchGestures::on_touch): a swipe ends as the key
+    // it stands for, a double tap toggles fullscreen.
+    void touch(TouchGestures::Phase phase, const TouchGestures::Touch& touch, int touches_down,
+               double shorter_side);
+
   private:
     KeyboardBuffer buffer_;
+    TouchGestures gestures_;
 };
+
+// The keys the page takes now, for its touch events; null while there are
+// none.
+BrowserKeys* open_browser_keys();
 
 }  // namespace browser

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "platform/browser/canvas_layout.h"
 #include "platform/browser/canvas_pixels.h"
 #include "platform/browser/page.h"
@@ -28,10 +30,13 @@ CanvasScreen::CanvasScreen() {
     page::show_text("");
     lay_out();
     page::show_canvas(true);
+    page::show_controls();
+    controls_shown_ = true;
 }
 
 CanvasScreen::~CanvasScreen() {
     current = nullptr;
+    page::hide_controls();
     page::show_canvas(false);
 }
 
@@ -49,6 +54,12 @@ void CanvasScreen::show(const Page& page) {
     last_ = page;
     const PictureSlots::Place place = slots_.place(page);
     if (place.needs_drawing) {
+        // A picture shown again was looked at when it was drawn.
+        if (controls_shown_ &&
+            std::any_of(page.begin(), page.end(), [](auto pixel) { return pixel != 0; })) {
+            page::hide_controls();
+            controls_shown_ = false;
+        }
         page_to_rgba(page, pixels_);
         page::draw(place.slot, pixels_.data());
     } else {
@@ -58,6 +69,8 @@ void CanvasScreen::show(const Page& page) {
 
 void CanvasScreen::present_page(const Page& page) {
     page::await_next_frame();
+    // Swipes' keys, struck during the page change as keys typed then are.
+    page::page_changing();
     show(page);
     page::count_page_change();
 }

@@ -22,6 +22,10 @@ namespace browser {
 // Keys reach the keyboard buffer through BrowserKeys as the browser delivers
 // them, which it does whenever the program waits: for a frame, an idle
 // batch, or a key.
+//
+// While the pictures are still black, a line over the page names the
+// controls; it goes at the first picture with anything lit, if it has not
+// faded by then.
 class CanvasScreen final : public Screen {
   public:
     // Null when the browser gives the canvas no 2D context.
@@ -45,6 +49,7 @@ class CanvasScreen final : public Screen {
     std::array<std::uint32_t, PAGE_PIXELS> pixels_{};
     PictureSlots slots_{1};
     Page last_{};
+    bool controls_shown_ = false;
 };
 
 // The screen the page shows now, for the viewport's resize events; null

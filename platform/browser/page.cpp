@@ -23,6 +23,11 @@ EM_JS(void, spindles_count_page_change, (), { SpindlesPage.countPageChange(); })
 EM_JS(void, spindles_show_text, (const char* text), { SpindlesPage.showText(UTF8ToString(text)); });
 EM_ASYNC_JS(void, spindles_await_key, (int click_counts),
             { await SpindlesPage.nextKey(Boolean(click_counts)); });
+EM_JS(void, spindles_press_at_page_change, (const char* key),
+      { SpindlesPage.pressAtPageChange(UTF8ToString(key)); });
+EM_JS(void, spindles_page_changing, (), { SpindlesPage.pageChanging(); });
+EM_JS(void, spindles_show_controls, (), { SpindlesPage.showControls(); });
+EM_JS(void, spindles_hide_controls, (), { SpindlesPage.hideControls(); });
 EM_JS(void, spindles_toggle_fullscreen, (), { SpindlesPage.toggleFullscreen(); });
 
 namespace browser::page {
@@ -67,6 +72,22 @@ void show_text(const char* text) {
 
 void await_key(bool click_counts) {
     spindles_await_key(click_counts ? 1 : 0);
+}
+
+void press_at_page_change(const char* key) {
+    spindles_press_at_page_change(key);
+}
+
+void page_changing() {
+    spindles_page_changing();
+}
+
+void show_controls() {
+    spindles_show_controls();
+}
+
+void hide_controls() {
+    spindles_hide_controls();
 }
 
 void toggle_fullscreen() {

@@ -45,6 +45,19 @@ void count_page_change();
 void show_text(const char* text);
 // Waits for the next key pressed (and, when `click_counts`, click) on the page.
 void await_key(bool click_counts);
+// Presses a key (by its key value, as a keydown event names it) at the next
+// page change, or at once for whoever waits for any key: the key a swipe
+// stands for.
+void press_at_page_change(const char* key);
+// A page change begins: the keys waiting for it are pressed, as keydown
+// events.
+void page_changing();
+
+// The line that names the controls (keys, or touches on a touch screen) for
+// the first seconds of a run, over the page and never drawn into the picture:
+// shown, it fades by itself; hidden, it is gone at once.
+void show_controls();
+void hide_controls();
 
 void toggle_fullscreen();
 // Sleeps for whole milliseconds, handing the browser its event loop.

@@ -49,12 +49,18 @@ void PrintTo(const IconCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The installed icons, and the browser page's (its favicon and manifest).
 std::vector<IconCase> installed_icons() {
     std::vector<IconCase> cases;
     for (const int size : {SPINDLES_ICON_SIZES}) {
         const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
         cases.push_back({"size_" + std::to_string(size), size,
                          std::string(SPINDLES_ICON_DIR) + "/" + dimensions + "/apps/spindles.png"});
+    }
+    for (const int size : {SPINDLES_WEB_ICON_SIZES}) {
+        cases.push_back(
+            {"page_" + std::to_string(size), size,
+             std::string(SPINDLES_WEB_ICON_DIR) + "/spindles-" + std::to_string(size) + ".png"});
     }
     return cases;
 }

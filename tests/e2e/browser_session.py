@@ -1,22 +1,28 @@
 """Fixtures of the browser end-to-end tests: the page's files (make web), a
-static server on 127.0.0.1 that the test starts and stops, and a headless
-chromium driven over the DevTools protocol (devtools.py), with what the tests
-read from the page: its canvas as the 320x200 page, how many whole-page
-changes it has shown, its text screen and its console errors."""
+static server on 127.0.0.1 that the test starts and stops, and a browser of
+each engine driven through browser_driver, with what the tests read from the
+page: its canvas as the 320x200 page, how many whole-page changes it has
+shown, its text screen, its controls line and its errors.
+
+Every browser test runs once per engine (`engine`, the case's name in
+brackets); a case an engine cannot do is skipped with the engine's reason."""
 
 import functools
 import http.server
 import os
+import subprocess
 import threading
 
 import pytest
 
-import devtools
+import browser_driver
+from conftest import Picture, XSession, parse_ppm
 from harness import PAGE_HEIGHT, PAGE_WIDTH, wait_until
 
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Where `make web` puts the page; `make test` passes its own through this.
 WEB_BUILD = os.environ.get("SPINDLES_WEB_BUILD", os.path.join(SOURCE_ROOT, "build-web"))
+ONE_FILE = "spindles.html"
 
 # The EGA palette's colours as the canvas shows them, by colour attribute.
 EGA_RGB = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170),
@@ -45,51 +51,121 @@ READ_CANVAS = """(() => {
   return [Number(screen.dataset.pageChanges || 0), out];
 })()""" % {"w": PAGE_WIDTH, "h": PAGE_HEIGHT, "palette": [list(c) for c in EGA_RGB]}
 
+# A page as the browser shows it, 960 x 720 CSS pixels: the picture's
+# whole factor of three and the small remainder the browser filters.
+VIEWPORT = (960, 720)
+
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+    # name -> a script that runs before anything else of the page
+    variants = {}
+
+    def do_GET(self):
+        name = self.path.split("?")[0].lstrip("/")
+        if name in self.variants:
+            with open(os.path.join(WEB_BUILD, "index.html"), encoding="utf-8") as f:
+                script = f"<script>{self.variants[name]}</script>"
+                page = f.read().replace("<head>", "<head>" + script, 1)
+            body = page.encode()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        super().do_GET()
 
     def log_message(self, *args):
         pass
 
 
-@pytest.fixture(scope="module")
-def web_server():
-    """The page's URL on a static server of this module's own."""
-    if not os.path.exists(os.path.join(WEB_BUILD, "index.html")):
-        pytest.fail(f"no page in {WEB_BUILD}; run make web first", pytrace=False)
-    handler = functools.partial(QuietHandler, directory=WEB_BUILD)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/index.html"
-    finally:
-        server.shutdown()
-        server.server_close()
-        thread.join()
+class PageServer:
+    """The page's folder on a port of its own, with pages made from
+    index.html that run a script first (`variants`: name -> script)."""
+
+    def __init__(self, variants=None):
+        if not os.path.exists(os.path.join(WEB_BUILD, "index.html")):
+            pytest.fail(f"no page in {WEB_BUILD}; run make web first", pytrace=False)
+        handler = type("Handler", (QuietHandler,), {"variants": dict(variants or {})})
+        self.server = http.server.ThreadingHTTPServer(
+            ("127.0.0.1", 0), functools.partial(handler, directory=WEB_BUILD))
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.stopped = False
+
+    def url(self, name="index.html"):
+        return f"http://127.0.0.1:{self.server.server_address[1]}/{name}"
+
+    def stop(self):
+        """Gone: nothing listens on its port any more."""
+        if not self.stopped:
+            self.stopped = True
+            self.server.shutdown()
+            self.server.server_close()
+            self.thread.join()
+
+
+# The pages made from index.html for the tests: a browser that gives the
+# canvas no 2D context (no display), and a controls line that would stay
+# for minutes.
+VARIANTS = {
+    "no_canvas.html": "HTMLCanvasElement.prototype.getContext = () => null;",
+    "slow_fade.html": "addEventListener('DOMContentLoaded', () => {"
+                      " SpindlesPage.CONTROLS_SHOWN_MS = 600000; });",
+}
+
+
+@pytest.fixture
+def page_server():
+    """A PageServer of the test's own, with the pages of VARIANTS."""
+    server = PageServer(VARIANTS)
+    yield server
+    server.stop()
+
+
+@pytest.fixture(params=browser_driver.ENGINES)
+def engine(request):
+    return request.param
+
+
+def require(engine, feature):
+    """Skips the case where the engine cannot do `feature`, saying why."""
+    reason = browser_driver.adapter(engine).limits.get(feature)
+    if reason:
+        pytest.skip(f"{engine}: {reason}")
+
+
+def file_url(name):
+    return "file://" + os.path.join(os.path.abspath(WEB_BUILD), name)
 
 
 class Page:
     """The tab with spindles in it."""
 
-    def __init__(self, tab, url):
-        self.tab = tab
-        self.url = url
+    def __init__(self, driver, server):
+        self.driver = driver
+        self.server = server
+        # Set by a test whose page is meant to report errors.
+        self.errors_expected = False
 
-    def open(self, width=1024, height=768, ratio=1, before_load=None):
+    @property
+    def engine(self):
+        return self.driver.engine
+
+    def open(self, name="index.html", width=VIEWPORT[0], height=VIEWPORT[1], ratio=1, url=None):
+        """The page `name` from the test's server (or any `url`) at a
+        viewport of `width` x `height` CSS pixels."""
         self.resize(width, height, ratio)
-        if before_load:
-            self.tab.send("Page.addScriptToEvaluateOnNewDocument", source=before_load)
-        self.tab.send("Page.navigate", url=self.url)
+        self.driver.navigate(url or self.server.url(name))
 
     def resize(self, width, height, ratio=1):
-        self.tab.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                      deviceScaleFactor=ratio, mobile=False)
+        self.driver.set_viewport(width, height, ratio)
 
     def evaluate(self, expression, await_promise=False):
-        return self.tab.evaluate(expression, await_promise)
+        return self.driver.evaluate(expression, await_promise)
 
     def page_changes(self):
         return self.evaluate("Number(document.getElementById('screen')?.dataset.pageChanges || 0)")
@@ -113,51 +189,95 @@ class Page:
         return self.evaluate("(() => { const c = document.getElementById('screen');"
                              " return Boolean(c && !c.hidden); })()")
 
-    def key(self, name):
-        """A press of a named key, as the keyboard sends it."""
-        self.tab.key(*KEYS[name])
+    def controls(self):
+        """The controls line's text while it is on the page (even fading),
+        else None."""
+        return self.evaluate("(() => { const c = document.getElementById('controls');"
+                             " return !c || c.hidden ? null : c.textContent; })()")
 
-    def console_errors(self):
-        self.tab.pump(0.05)
-        errors = []
-        for event in self.tab.events:
-            method, params = event["method"], event["params"]
-            if method == "Runtime.exceptionThrown":
-                errors.append(params["exceptionDetails"].get("text"))
-            elif method == "Runtime.consoleAPICalled" and params["type"] in ("error", "assert"):
-                errors.append(" ".join(str(a.get("value")) for a in params["args"]))
-            elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
-                errors.append(params["entry"]["text"])
+    def key(self, name, alt=False):
+        """A press of a named key, as the keyboard sends it."""
+        self.driver.press(name, alt)
+
+    def click(self, x=100, y=100, count=1):
+        self.driver.click(x, y, count)
+
+    def swipe(self, direction, length=300, steps=8):
+        """One finger across the middle of the viewport, quickly: "up",
+        "down", "left" or "right"."""
+        width, height = self.evaluate("[innerWidth, innerHeight]")
+        dx, dy = {"up": (0, -1), "down": (0, 1), "left": (-1, 0), "right": (1, 0)}[direction]
+        x0, y0 = width / 2 - dx * length / 2, height / 2 - dy * length / 2
+        self.driver.touch([[(x0 + dx * length * i / (steps - 1), y0 + dy * length * i / (steps - 1))
+                            for i in range(steps)]])
+
+    def tap(self, x=200, y=200):
+        self.driver.touch([[(x, y)]])
+
+    def errors(self):
+        """What the engine's log and the page itself noted as errors."""
+        errors = list(self.driver.log_errors())
+        try:
+            errors += self.evaluate("typeof SpindlesPage === 'object' && SpindlesPage.errors || []")
+        except Exception as failure:  # a page that could not say
+            errors.append(f"reading the page's errors: {failure}")
         return errors
 
-
-# key, code, Windows virtual key code, modifiers, text
-KEYS = {
-    "Enter": ("Enter", "Enter", 13, 0, "\r"),
-    "Escape": ("Escape", "Escape", 27, 0, None),
-    "ArrowLeft": ("ArrowLeft", "ArrowLeft", 37, 0, None),
-    "ArrowDown": ("ArrowDown", "ArrowDown", 40, 0, None),
-    "Space": (" ", "Space", 32, 0, " "),
-    "a": ("a", "KeyA", 65, 0, "a"),
-}
+    def screenshot(self):
+        """The viewport as the browser shows it, a Picture."""
+        ppm = subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"],
+                             input=self.driver.screenshot_png(), capture_output=True,
+                             check=True, timeout=30).stdout
+        width, height, rgb = parse_ppm(ppm)
+        return Picture(width, height, rgb, 0, 0, width, height)
 
 
 @pytest.fixture
-def chromium():
-    browser = devtools.Chromium()
-    try:
-        yield browser
-    finally:
-        browser.close()
+def start_browser(engine, work_dir):
+    """start_browser(touch_screen=False, needs=()) gives a Driver of the case's
+    engine, as a phone's where asked; the case is skipped where the engine
+    cannot do what it needs. Everything is stopped and removed at the end."""
+    started = []
+    sessions = []
+
+    def start(touch_screen=False, needs=()):
+        for feature in (*needs, *(["touch"] if touch_screen else [])):
+            require(engine, feature)
+        display = None
+        if engine == "webkit":
+            session = XSession(work_dir)
+            sessions.append(session)
+            display = session.display
+        driver = browser_driver.launch(engine, *VIEWPORT, touch_screen=touch_screen,
+                                       display=display)
+        started.append(driver)
+        return driver
+    yield start
+    for driver in started:
+        driver.close()
+    for session in sessions:
+        session.close()
 
 
 @pytest.fixture
-def page(chromium, web_server):
-    """A fresh tab on the page, not yet opened, that records console errors."""
-    tab = chromium.tab()
-    try:
-        for domain in ("Page", "Runtime", "Log"):
-            tab.send(f"{domain}.enable")
-        yield Page(tab, web_server)
-    finally:
-        tab.close()
+def open_page(start_browser, page_server):
+    """open_page(touch_screen=False, needs=()) gives a Page in a new
+    browser, not yet opened; at the end, neither the engine nor the page may
+    have noted an error unless the case expects one."""
+    pages = []
+
+    def new(touch_screen=False, needs=()):
+        page = Page(start_browser(touch_screen, needs), page_server)
+        pages.append(page)
+        return page
+    yield new
+    for page in pages:
+        if not page.errors_expected:
+            errors = page.errors()
+            assert errors == [], f"{page.engine} noted errors: {errors}"
+
+
+@pytest.fixture
+def page(open_page):
+    """A Page in a browser with a keyboard and a mouse."""
+    return open_page()

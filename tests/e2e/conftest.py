@@ -10,8 +10,6 @@ pane, then its tmux server, and removes its socket; scratch folders are
 removed. The time limit fails a hanging test while all that can still run.
 """
 
-import ctypes
-import ctypes.util
 import itertools
 import os
 import re
@@ -27,7 +25,8 @@ from Xlib import X
 from Xlib import display as xdisplay
 from Xlib.protocol import event as xevent
 
-from harness import PAGE_HEIGHT, PAGE_WIDTH, TimedOut, braille_cells, wait_until
+from harness import (PAGE_HEIGHT, PAGE_WIDTH, TimedOut, braille_cells, die_with_parent,
+                     session_processes, wait_until)
 
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Where `make build` puts the two programs, for running pytest by hand.
@@ -91,14 +90,6 @@ def work_dir():
     path = tempfile.mkdtemp(prefix="spindles-e2e-")
     yield path
     shutil.rmtree(path, ignore_errors=True)
-
-
-def die_with_parent():
-    """For a child's preexec_fn: killed when the test process dies, so that
-    a test killed from outside leaves no server behind."""
-    libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
-    PR_SET_PDEATHSIG = 1
-    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
 
 
 # The program --------------------------------------------------------------
@@ -474,13 +465,11 @@ def kill_session(session):
     them is left, no new process can take the session's number."""
     if session == os.getsid(0):
         return
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                if os.getsid(int(entry)) == session:
-                    os.kill(int(entry), signal.SIGKILL)
-            except (ProcessLookupError, PermissionError):
-                pass
+    for pid in session_processes(session):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except (ProcessLookupError, PermissionError):
+            pass
 
 
 class Pane:

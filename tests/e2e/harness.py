@@ -1,7 +1,11 @@
 """What the end-to-end tests know about spindles, for the window and the
 terminal alike, and the one way they wait for something to happen."""
 
+import ctypes
+import ctypes.util
+import os
 import random
+import signal
 import statistics
 import time
 
@@ -65,6 +69,27 @@ def wait_until(what, predicate, timeout=30.0, interval=0.1):
         if time.monotonic() >= deadline:
             raise TimedOut(f"timed out after {timeout} s waiting for {what}")
         time.sleep(interval)
+
+
+def die_with_parent():
+    """For a child's preexec_fn: killed when the test process dies, so that
+    a test killed from outside leaves no server behind."""
+    libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
+    PR_SET_PDEATHSIG = 1
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+
+
+def session_processes(session):
+    """The pids of every process in a session."""
+    pids = []
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.getsid(int(entry)) == session:
+                    pids.append(int(entry))
+            except (ProcessLookupError, PermissionError):
+                pass
+    return pids
 
 
 # The pace of playback ---------------------------------------------------------

@@ -1,18 +1,23 @@
-"""The program in a headless chromium tab, from a static server of the
-test's own: its canvas held against the page the same input gives in memory,
-its pacing by the browser's frames, its keys, its end and its layout."""
+"""The program in a browser tab, in each engine (Chromium, Firefox, WebKit),
+from a static server of the test's own or from the page in one file: its
+canvas and what the browser shows held against the page the same input
+gives in memory, its pacing by the browser's frames, its keys and touches,
+its end, its layout, its controls line, and the page as an installable,
+offline one."""
 
 import os
 import statistics
-import tempfile
 import time
 
 import pytest
 
-import devtools
-from browser_session import WEB_BUILD, Page, chromium, page, web_server  # noqa: F401 (fixtures)
+import browser_driver
+from conftest import XSession
+from browser_session import (ONE_FILE, VIEWPORT, WEB_BUILD, Page, PageServer,  # noqa: F401
+                             engine, file_url, open_page, page, page_server, start_browser)
 from harness import (DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, intervals,
-                     pause_off_the_beat, wait_until)
+                     pause_off_the_beat, session_processes, wait_until)
+from test_window import mismatches
 
 ENDED = "Spindles has ended"
 # The mode switch is the first whole-page change. The first page step draws
@@ -20,6 +25,33 @@ ENDED = "Spindles has ended"
 # step s (and in playback's frame f after N steps, s = N + f) the page has
 # shown s changes.
 MODE_SWITCH = 1
+# Playback shows six pages in turn.
+PAGES = 6
+# The byte budget of the page in one file, and of the files a first visit
+# fetches.
+BYTE_BUDGET = 250_000
+
+# Each thing a user does, by keyboard and by touch screen.
+ACTIONS = {
+    "skip": ("Enter", "up"),
+    "end": ("Escape", "down"),
+    "slower": ("ArrowLeft", "left"),
+    "faster": ("ArrowRight", "right"),
+}
+WAYS = ["keys", "touches"]
+
+
+def open_for(open_page, way, needs=()):
+    """A Page in a browser with a keyboard, or a phone's touch screen."""
+    return open_page(touch_screen=way == "touches", needs=needs)
+
+
+def act(page, way, action):
+    key, swipe = ACTIONS[action]
+    if way == "keys":
+        page.key(key)
+    else:
+        page.swipe(swipe)
 
 
 def page_changes_after_step(step):
@@ -57,47 +89,66 @@ def send_enter_after_page_steps(page, steps):
     })()""" % page_changes_after_step(steps - 1))
 
 
+# Once the drawing has put some ninety dots on page 1.
+DOTS_DRAWN = 361
+
+
 def start_playback(page):
     page.open()
     page.wait_for_page_changes(MODE_SWITCH + 2)
-    page.key("Enter")
-    changes = page.page_changes()
-    page.wait_for_page_changes(changes + 10)
+    send_enter_after_page_steps(page, DOTS_DRAWN)
+    page.wait_for_page_changes(DOTS_DRAWN + 10)
 
 
-def press_until(page, key, what, predicate, tries=40):
-    """Presses `key` until `predicate` holds: in playback a key counts only
-    at the poll it is meant for, as on a PC."""
+def in_playback(page, tries=80):
+    """Whether the canvas shows playback: pictures with dots that come back
+    every six page changes. The drawing adds dots to a page each time round."""
+    first_changes, first = page.canvas_attributes()
     for _ in range(tries):
-        page.key(key)
+        changes, shown = page.canvas_attributes()
+        if changes > first_changes and (changes - first_changes) % PAGES == 0:
+            return shown == first and DOT in shown
+    raise AssertionError(f"no two pictures {PAGES} page changes apart in {tries} reads")
+
+
+def press_until(page, way, action, what, predicate, tries=40):
+    """Does `action` until `predicate` holds: in playback a key counts only
+    at the look at the keyboard it is meant for, as on a PC."""
+    for _ in range(tries):
+        act(page, way, action)
         try:
             return wait_until(what, predicate, timeout=0.4, interval=0.05)
         except AssertionError:
             continue
-    raise AssertionError(f"{what} after {tries} presses of {key}")
+    raise AssertionError(f"{what} after {tries} times {action} by {way}")
 
 
-def test_page_loads_without_console_errors_and_shows_the_canvas(page):
+def test_page_loads_without_errors_and_shows_the_canvas(page):
     page.open()
     page.wait_for_page_changes(MODE_SWITCH + 5)
     assert page.canvas_shown()
     assert page.text_screen() is None
-    assert page.console_errors() == []
 
 
-@pytest.mark.parametrize("steps", [361, 700], ids=["ninety_dots", "into_the_second_spindle"])
+@pytest.mark.parametrize("origin, steps", [("served", DOTS_DRAWN), ("served", 700),
+                                           ("one_file", DOTS_DRAWN)],
+                         ids=["ninety_dots", "into_the_second_spindle", "one_file_page"])
 def test_enter_after_page_steps_shows_the_pages_of_the_same_run_in_memory(page, expected_page,
-                                                                          steps):
-    page.open()
+                                                                          origin, steps):
+    # At 960 x 720: a whole factor of three.
+    if origin == "one_file":
+        page.open(url=file_url(ONE_FILE))
+    else:
+        page.open()
     page.wait_for_page_changes(MODE_SWITCH)
     send_enter_after_page_steps(page, steps)
     page.wait_for_page_changes(page_changes_after_step(steps) + 1)
     seen = set()
-    while len(seen) < 6:
+    while len(seen) < PAGES:
         changes, shown = page.canvas_attributes()
         frame = changes - page_changes_after_step(steps)  # playback's frames, from 1
         assert frame >= 1
-        shown_page = (frame - 1) % 6 + 1
+        shown_page = (frame - 1) % PAGES + 1
         if shown_page in seen:
             continue
         # In memory: each frame of playback has two polls.
@@ -109,19 +160,59 @@ def test_enter_after_page_steps_shows_the_pages_of_the_same_run_in_memory(page, 
         seen.add(shown_page)
 
 
-def test_playback_changes_the_picture_at_the_frame_rate_and_left_slows_it(page):
+def test_the_screen_shows_the_pages_of_the_same_run(page, expected_page):
+    # What the browser puts on the screen, not only what the canvas holds:
+    # each screenshot is one whole frame, so one of the six pages.
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH)
+    send_enter_after_page_steps(page, DOTS_DRAWN)
+    page.wait_for_page_changes(DOTS_DRAWN + 5)
+    pages = [expected_page(DOTS_DRAWN - 1, 2 * (n - 1)) for n in range(1, PAGES + 1)]
+    for _ in range(4):
+        picture = page.screenshot()
+        assert (picture.width, picture.height) == VIEWPORT
+        wrong = min((mismatches(picture, expected) for expected in pages), key=len)
+        assert not wrong, (f"the screen shows none of the six pages: {len(wrong)} places "
+                           f"differ from the nearest, first {wrong[:5]}")
+
+
+def watch_idle_sleeps(page):
+    """Adds up, from now on, the milliseconds the page's short timers are
+    asked for: the program's idle sleeps, at most a batch of 8 ms and what is
+    left at a poll (a driver may have long timers of its own)."""
+    page.evaluate("""window.spindlesSlept = 0;
+      const setTimeoutAsIs = window.setTimeout.bind(window);
+      window.setTimeout = (callback, ms, ...rest) => {
+        if (ms <= 20) spindlesSlept += ms || 0;
+        return setTimeoutAsIs(callback, ms, ...rest);
+      };""")
+
+
+def idle_ms_per_frame(page, seconds=0.3):
+    """The idle sleep of a playback frame: the count-down, 0.2 ms a step."""
+    read = "[spindlesSlept, Number(document.getElementById('screen').dataset.pageChanges)]"
+    slept, changes = page.evaluate(read)
+    time.sleep(seconds)
+    slept_after, changes_after = page.evaluate(read)
+    return (slept_after - slept) / max(1, changes_after - changes)
+
+
+@pytest.mark.parametrize("way", WAYS)
+def test_playback_keeps_the_frame_rate_and_slower_and_faster_change_it(open_page, way):
+    page = open_for(open_page, way)
     start_playback(page)
     frames = frame_rate(page)
     rate = page_change_rate(page)
     assert rate == pytest.approx(frames, rel=0.2), "one page a frame"
-    # Each Left that counts doubles the count-down; from the second on it
-    # outlasts a frame. A Left counts only when the poll after the page copy
-    # takes it, so some of the presses do nothing.
-    for _ in range(10):
-        page.key("ArrowLeft")
-        time.sleep(0.05)
-    slower = page_change_rate(page)
-    assert slower < 0.85 * rate
+    # 23 idle steps a frame at the start; a faster or slower counts only when
+    # the look after the page copy takes it, so some do nothing.
+    watch_idle_sleeps(page)
+    assert 3.5 < idle_ms_per_frame(page, 0.6) < 6
+    press_until(page, way, "faster", "12 steps a frame", lambda: idle_ms_per_frame(page) < 3.5)
+    press_until(page, way, "slower", "46 or more", lambda: idle_ms_per_frame(page) > 8)
+    # From 92 steps on, a count-down outlasts a frame.
+    press_until(page, way, "slower", "fewer pages a second",
+                lambda: page_change_rate(page, 0.5) < 0.85 * rate)
 
 
 # Counts the animation frames, and notes the count at each whole-page change.
@@ -163,11 +254,31 @@ def test_a_count_down_longer_than_a_frame_waits_for_the_next_frame(page):
     assert len(steady) >= 0.8 * len(counts), f"frames between changes: {counts}"
 
 
-@pytest.mark.parametrize("key", ["Escape", "Enter"])
-@pytest.mark.parametrize("again", ["key", "click"])
-def test_a_key_in_playback_ends_it_and_a_key_or_click_runs_it_again(page, key, again):
+@pytest.mark.parametrize("way", WAYS)
+def test_skipping_the_drawing_goes_to_playback(open_page, way):
+    page = open_for(open_page, way)
+    page.open()
+    page.wait_for_page_changes(DOTS_DRAWN)
+    assert not in_playback(page), "playback before the skip"
+    press_until(page, way, "skip", "playback", lambda: in_playback(page), tries=10)
+
+
+# (how it ends, how it runs again)
+ENDINGS = {
+    "escape_then_a_key": ("keys", "end", "key"),
+    "escape_then_a_click": ("keys", "end", "click"),
+    "enter_then_a_key": ("keys", "skip", "key"),
+    "enter_then_a_click": ("keys", "skip", "click"),
+    "swipe_down_then_a_tap": ("touches", "end", "tap"),
+}
+
+
+@pytest.mark.parametrize("ending", ENDINGS)
+def test_ending_playback_shows_the_end_screen_and_it_runs_again(open_page, ending):
+    way, action, again = ENDINGS[ending]
+    page = open_for(open_page, way)
     start_playback(page)
-    press_until(page, key, "the end screen", lambda: page.text_screen() is not None)
+    press_until(page, way, action, "the end screen", lambda: page.text_screen() is not None)
     text = page.text_screen()
     assert ENDED in text and "run it again" in text
     assert not page.canvas_shown()
@@ -177,14 +288,74 @@ def test_a_key_in_playback_ends_it_and_a_key_or_click_runs_it_again(page, key, a
     assert page.page_changes() == changes
     if again == "key":
         page.key("a")
+    elif again == "click":
+        page.click()
     else:
-        page.tab.send("Input.dispatchMouseEvent", type="mousePressed", x=100, y=100,
-                      button="left", clickCount=1)
-        page.tab.send("Input.dispatchMouseEvent", type="mouseReleased", x=100, y=100,
-                      button="left", clickCount=1)
+        page.tap()
     page.wait_for_page_changes(changes + 5)
     assert page.canvas_shown()
     assert page.text_screen() is None
+
+
+def test_stray_touches_neither_end_playback_nor_change_its_speed(open_page):
+    page = open_page(touch_screen=True)
+    start_playback(page)
+    rate = page_change_rate(page)
+    width, height = page.evaluate("[innerWidth, innerHeight]")
+    cx, cy = width / 2, height / 2
+    strays = {
+        "tap": [[(cx, cy)]],
+        "a press held": [[(cx, cy)] * 40],
+        "a short stroke": [[(cx + 5 * i, cy) for i in range(8)]],
+        "a slow drag": [[(cx - 150 + 4 * i, cy) for i in range(75)]],
+        "a diagonal": [[(cx - 100 + 25 * i, cy - 100 + 25 * i) for i in range(9)]],
+        "two fingers down": [[(cx - 100, cy + 50 * i / 7) for i in range(8)],
+                             [(cx + 100, cy + 40 + 300 * i / 7) for i in range(8)]],
+        "a pinch": [[(cx - 20 - 20 * i, cy) for i in range(8)],
+                    [(cx + 20 + 20 * i, cy) for i in range(8)]],
+        # Enter, pressed at the page change: taken by the frame's first
+        # look, which does nothing with it.
+        "a swipe up": [[(cx, cy + 150 - 40 * i) for i in range(8)]],
+    }
+    for name, fingers in strays.items():
+        for _ in range(3):
+            page.driver.touch(fingers)
+            assert page.text_screen() is None, f"{name} ended the program"
+    after = page_change_rate(page)
+    assert after == pytest.approx(rate, rel=0.15), "a stray touch changed the speed"
+
+
+def test_touches_neither_scroll_zoom_select_nor_go_back(open_page):
+    page = open_page(touch_screen=True)
+    # Something to go back to.
+    page.open(url="about:blank")
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH + 2)
+    where = page.evaluate("[location.href, history.length]")
+    # What the browser would do with each touch, as the page leaves it: a
+    # move it may scroll, zoom or go back with, a press it may open a menu
+    # or select with. Noted after the page's own listeners have run.
+    page.evaluate("""window.spindlesLeft = [];
+      for (const type of ['touchmove', 'contextmenu', 'selectstart'])
+        addEventListener(type, e => { if (e.cancelable && !e.defaultPrevented)
+          spindlesLeft.push(type); });""")
+    width, height = page.evaluate("[innerWidth, innerHeight]")
+    # From the left edge, as the browser's own back gesture; a sideways
+    # swipe in the drawing is an arrow the drawing ignores.
+    page.driver.touch([[(2 + 100 * i, height / 2) for i in range(8)]])
+    page.driver.touch([[(width - 2 - 100 * i, height / 2) for i in range(8)]])
+    page.driver.touch([[(width / 2 - 10 - 40 * i, height / 2) for i in range(8)],
+                       [(width / 2 + 10 + 40 * i, height / 2) for i in range(8)]])
+    page.driver.touch([[(width / 2, height / 2)] * 60])  # a long press, to select
+    page.driver.touch([[(width / 2, 100 + 60 * i) for i in range(8)]])  # down: Esc
+    time.sleep(0.5)
+    assert page.evaluate("[location.href, history.length]") == where, "the tab went away"
+    assert page.evaluate("typeof spindlesLeft") != "undefined", "the page was loaded again"
+    assert page.evaluate("spindlesLeft") == [], "touches left to the browser"
+    assert page.evaluate("[scrollX, scrollY]") == [0, 0]
+    assert page.evaluate("window.visualViewport ? visualViewport.scale : 1") == 1
+    assert page.evaluate("String(getSelection())") == ""
+    assert page.text_screen() is None and page.canvas_shown()
 
 
 def test_the_keys_it_takes_leave_the_browser_alone(page):
@@ -200,12 +371,43 @@ def test_the_keys_it_takes_leave_the_browser_alone(page):
     assert page.evaluate("scrollY") == 0
 
 
+def black(attributes):
+    return not any(attributes)
+
+
+@pytest.mark.parametrize("way, words", [("keys", ("Enter", "Esc")), ("touches", ("Swipe",))],
+                         ids=WAYS)
+def test_the_controls_line_names_the_controls_and_fades_while_the_picture_is_black(open_page,
+                                                                                   way, words):
+    page = open_for(open_page, way)
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH)
+    line = page.controls()
+    assert line is not None, "no controls line at the start"
+    for word in words:
+        assert word in line
+    assert black(page.canvas_attributes()[1]), "the picture is black under the line"
+    wait_until("the line to fade", lambda: page.controls() is None, timeout=10)
+    changes, shown = page.canvas_attributes()
+    assert black(shown), f"the line was still there at a picture with dots ({changes} changes)"
+
+
+def test_the_controls_line_goes_at_the_first_picture_with_dots(page):
+    # A line that would stay for minutes: it goes when the dots come.
+    page.open("slow_fade.html")
+    page.wait_for_page_changes(MODE_SWITCH + 10)
+    assert page.controls() is not None
+    wait_until("dots", lambda: not black(page.canvas_attributes()[1]), timeout=30, interval=0.05)
+    assert page.controls() is None
+
+
 @pytest.mark.parametrize("width, height, ratio", [(1024, 768, 1), (1600, 600, 1), (500, 900, 1),
                                                   (900, 700, 2)],
                          ids=["four_by_three", "wide", "tall", "hidpi"])
-def test_a_resized_viewport_keeps_four_by_three_and_the_centre(page, width, height, ratio):
+def test_a_resized_viewport_keeps_four_by_three_and_the_centre(open_page, width, height, ratio):
+    page = open_page(needs=["device_pixel_ratio"] if ratio != 1 else [])
     # First a size that none of the cases has.
-    page.open(700, 300)
+    page.open(width=700, height=300)
     page.wait_for_page_changes(MODE_SWITCH + 2)
     page.resize(width, height, ratio)
 
@@ -227,26 +429,26 @@ def test_a_resized_viewport_keeps_four_by_three_and_the_centre(page, width, heig
 def test_a_hidden_tab_draws_nothing_and_takes_up_again(page):
     page.open()
     page.wait_for_page_changes(MODE_SWITCH + 10)
-    window = page.tab.send("Browser.getWindowForTarget")["windowId"]
-    page.tab.send("Browser.setWindowBounds", windowId=window, bounds={"windowState": "minimized"})
+    page.driver.hide()
     wait_until("a hidden tab", lambda: page.evaluate("document.visibilityState") == "hidden",
                timeout=5)
-    page.tab.send("Performance.enable")
-    time.sleep(0.2)
+    time.sleep(0.3)
     changes = page.page_changes()
-    busy = {m["name"]: m["value"] for m in page.tab.send("Performance.getMetrics")["metrics"]}
+    busy = page.driver.cpu_seconds()
     time.sleep(1.0)
-    after = {m["name"]: m["value"] for m in page.tab.send("Performance.getMetrics")["metrics"]}
-    assert page.page_changes() == changes
-    # Not spinning: well under a tenth of the second in tasks.
-    assert after["TaskDuration"] - busy["TaskDuration"] < 0.1
-    page.tab.send("Browser.setWindowBounds", windowId=window, bounds={"windowState": "normal"})
+    used = page.driver.cpu_seconds() - busy
+    # Firefox still gives a hidden tab an animation frame about once a
+    # second; the others none.
+    assert page.page_changes() - changes <= 2
+    # Not spinning: a page that spun would keep a core busy; the browser's own
+    # background work (more of it while other tests run) stays well below.
+    assert used < 0.5, f"{used:.2f} s of CPU in a second hidden"
+    page.driver.show()
     page.wait_for_page_changes(changes + 5)
 
 
 def test_the_fatal_path_shows_its_message_in_the_page_and_waits_for_a_key(page):
-    # A browser that gives the canvas no 2D context: no display.
-    page.open(before_load="HTMLCanvasElement.prototype.getContext = () => null;")
+    page.open("no_canvas.html")
     text = wait_until("the fatal message", page.text_screen, timeout=10)
     for line in (*FATAL_LINES, NO_DISPLAY_LINE):
         assert line in text
@@ -260,60 +462,140 @@ def test_the_fatal_path_shows_its_message_in_the_page_and_waits_for_a_key(page):
     assert FATAL_LINES[0] in ended
 
 
-def test_opened_from_a_file_it_says_to_serve_the_folder(chromium, web_server):  # noqa: F811
-    # Chromium refuses a file:// page the .wasm beside it.
-    tab = chromium.tab()
-    try:
-        tab.send("Page.navigate", url="file://" + os.path.join(WEB_BUILD, "index.html"))
-        text = wait_until("the page's message", lambda: tab.evaluate(
-            "document.getElementById('text-screen')?.textContent"), timeout=10)
-        assert "could not start" in text and "make serve" in text
-    finally:
-        tab.close()
+def test_the_served_page_opened_from_a_file_names_the_one_file_page(page):
+    if page.engine == "firefox":
+        pytest.skip("firefox: a file:// page may read the file beside it, so the page plays")
+    # The engine refuses a file:// page the .wasm beside it, and may say so.
+    page.errors_expected = True
+    page.open(url=file_url("index.html"))
+    text = wait_until("the page's message", page.text_screen, timeout=10)
+    assert "could not start" in text and ONE_FILE in text and "make serve" in text
 
 
-@pytest.mark.parametrize("how", ["alt_enter", "double_click"])
-def test_alt_enter_or_a_double_click_toggles_fullscreen(page, how):
+def test_the_one_file_page_is_small_and_fetches_nothing(page):
+    size = os.path.getsize(os.path.join(WEB_BUILD, ONE_FILE))
+    assert size < BYTE_BUDGET, f"{ONE_FILE} is {size} bytes"
+    page.open(url=file_url(ONE_FILE))
+    page.wait_for_page_changes(MODE_SWITCH + 5)
+    assert page.evaluate("performance.getEntriesByType('resource').map(e => e.name)") == []
+    assert page.evaluate("navigator.serviceWorker ? navigator.serviceWorker.controller : null") \
+        is None
+    icon = page.evaluate("document.querySelector('link[rel=icon]').href")
+    assert icon.startswith("data:image/png;base64,")
+
+
+# Loads an image and gives its size and how many of its pixels are light blue.
+READ_ICON = """new Promise((resolve, reject) => {
+  const image = new Image();
+  image.onload = () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = image.naturalWidth; canvas.height = image.naturalHeight;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let blue = 0;
+    for (let i = 0; i < data.length; i += 4)
+      if (data[i] === 85 && data[i + 1] === 85 && data[i + 2] === 255 && data[i + 3] === 255)
+        blue++;
+    resolve([image.naturalWidth, image.naturalHeight, blue]);
+  };
+  image.onerror = () => reject(new Error('no image at ' + %s));
+  image.src = %s;
+})"""
+
+
+def read_icon(page, url):
+    quoted = repr(url)
+    return page.evaluate(READ_ICON % (quoted, quoted), await_promise=True)
+
+
+def test_the_page_is_installable_with_the_finished_picture_as_its_icons(page):
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH)
+    manifest_url = page.evaluate("document.querySelector('link[rel=manifest]').href")
+    manifest = page.evaluate(f"fetch({manifest_url!r}).then(r => r.json())", await_promise=True)
+    assert manifest["name"] == "Spindles"
+    assert manifest["display"] in ("fullscreen", "standalone")
+    assert manifest["background_color"].lower() == "#000000"
+    sizes = set()
+    for icon in manifest["icons"]:
+        width, height, blue = read_icon(page, page.evaluate(
+            f"new URL({icon['src']!r}, {manifest_url!r}).href"))
+        assert f"{width}x{height}" == icon["sizes"]
+        assert blue > 0, f"{icon['src']} shows no dot"
+        sizes.add(width)
+    assert {192, 512} <= sizes
+    width, height, blue = read_icon(page, page.evaluate(
+        "document.querySelector('link[rel=icon]').href"))
+    assert (width, height) == (32, 32) and blue > 0
+    if page.engine == "chromium":
+        # Only Chromium says what it would need to install the page.
+        errors = page.driver.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
+        assert errors == []
+
+
+def test_after_one_visit_it_plays_with_the_server_gone(open_page, page_server):
+    page = open_page(needs=["offline"])
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH + 5)
+    wait_until("the page kept for offline visits", lambda: page.evaluate(
+        "navigator.serviceWorker.ready.then(r => r.active.state === 'activated'"
+        " && navigator.serviceWorker.controller !== null)", await_promise=True), timeout=20)
+    page_server.stop()
+    # Again, with nothing on the other end.
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH + 5)
+    assert page.text_screen() is None
+    page.wait_for_page_changes(page.page_changes() + 30)
+
+
+@pytest.mark.parametrize("how", ["alt_enter", "double_click", "double_tap"])
+def test_alt_enter_a_double_click_or_a_double_tap_toggles_fullscreen(open_page, how):
+    page = open_page(touch_screen=how == "double_tap", needs=["fullscreen"])
     page.open()
     page.wait_for_page_changes(MODE_SWITCH + 2)
 
     def toggle():
         if how == "alt_enter":
-            page.tab.key("Enter", key_code=13, modifiers=1)  # Alt
+            page.key("Enter", alt=True)
+        elif how == "double_click":
+            page.click(200, 200, count=2)
         else:
-            for kind in ("mousePressed", "mouseReleased"):
-                page.tab.send("Input.dispatchMouseEvent", type=kind, x=200, y=200,
-                              button="left", clickCount=1)
-            for kind in ("mousePressed", "mouseReleased"):
-                page.tab.send("Input.dispatchMouseEvent", type=kind, x=200, y=200,
-                              button="left", clickCount=2)
+            page.tap()
+            time.sleep(0.05)
+            page.tap()
 
     def fullscreen():
         return page.evaluate("document.fullscreenElement !== null")
     toggle()
     wait_until("fullscreen", fullscreen, timeout=5)
+    # The touches that made it: none of them a key.
+    assert page.text_screen() is None
+    # WebKit takes a moment to settle in fullscreen, and ignores a toggle
+    # meanwhile.
+    time.sleep(1.0)
     toggle()
     wait_until("the tab again", lambda: not fullscreen(), timeout=5)
-    assert page.console_errors() == []
 
 
-def test_the_browser_leaves_nothing_behind(monkeypatch, work_dir, web_server):
-    # At every start chromium leaves a folder of its own in the temporary
-    # folder (org.chromium.Chromium.*): given a temporary folder of its own,
-    # the folder goes with it.
-    temporary = os.path.join(work_dir, "tmp")
-    os.mkdir(temporary)
-    monkeypatch.setenv("TMPDIR", temporary)
-    monkeypatch.setattr(tempfile, "tempdir", temporary)
-    browser = devtools.Chromium()
+def test_a_browser_leaves_nothing_behind(engine, work_dir):
+    session = XSession(work_dir) if engine == "webkit" else None
+    server = PageServer()
     try:
-        tab = browser.tab()
+        driver = browser_driver.launch(engine, display=session and session.display)
+        scratch, leader = driver.browser.scratch, driver.browser.process.pid
         try:
-            shown = Page(tab, web_server)
-            shown.open()
-            shown.wait_for_page_changes(MODE_SWITCH + 1)
+            driver.navigate(server.url())
+            page = Page(driver, server)
+            page.wait_for_page_changes(MODE_SWITCH + 5)
+            # The browser writes where it was told: its home and its own
+            # temporary folder, inside the scratch folder.
+            assert os.listdir(os.path.join(scratch, "home"))
         finally:
-            tab.close()
+            driver.close()
+        assert not os.path.exists(scratch)
+        assert session_processes(leader) == []
     finally:
-        browser.close()
-    assert os.listdir(temporary) == [], f"left in the temporary folder: {os.listdir(temporary)}"
+        server.stop()
+        if session:
+            session.close()
