@@ -74,15 +74,29 @@ class WebKit(ActionsDriver):
             raise NotImplementedError(self.limits["device_pixel_ratio"])
         # The window's rectangle holds the browser's own bar too: make it as
         # much larger as the viewport falls short.
+        # The window manager answers a new rectangle in its own time: the
+        # viewport is read until it stops changing.
         outer_width, outer_height = width, height
-        for _ in range(3):
+        for _ in range(5):
             self._session("POST", "/window/rect", {"width": outer_width, "height": outer_height})
-            inner = self.evaluate("[innerWidth, innerHeight]")
+            inner = self._settled_viewport()
             if inner == [width, height]:
                 return
             outer_width += width - inner[0]
             outer_height += height - inner[1]
         raise WebDriverError(f"the viewport stays {inner}, not {width}x{height}")
+
+    def _settled_viewport(self, timeout=3.0):
+        """The viewport once two reads 0.1 s apart agree."""
+        deadline = time.monotonic() + timeout
+        inner = self.evaluate("[innerWidth, innerHeight]")
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            again = self.evaluate("[innerWidth, innerHeight]")
+            if again == inner:
+                break
+            inner = again
+        return inner
 
     def evaluate(self, expression, await_promise=False):
         # Evaluated as a script in the page's global scope, its last
