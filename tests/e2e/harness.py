@@ -121,17 +121,30 @@ def refreshes_per_frame(times):
     return statistics.median(gaps) / REFRESH_MS if gaps else 0.0
 
 
+def off_the_grid(times):
+    """The moments of `times` (in milliseconds) that fall off one grid of
+    refreshes. The grid's phase is the one most moments are on: a moment
+    taken late (a busy machine wakes the test that notes it late) only ever
+    moves later, and moves its own two intervals, not the grid."""
+    residues = [t % REFRESH_MS for t in times]
+
+    def on(residue, phase):
+        return (residue - phase) % REFRESH_MS <= ON_THE_GRID_MS
+
+    phase = max(residues, key=lambda p: sum(on(r, p) for r in residues))
+    return [round((r - phase) % REFRESH_MS, 1) for r in residues if not on(r, phase)]
+
+
 def whole_refreshes_per_frame(times, what):
-    """n, where most intervals between `times` (in milliseconds) are a whole
-    number of refreshes and the rate is 60 / n; a failed check otherwise."""
+    """n, where most of `times` (in milliseconds) are on one grid of
+    refreshes and the rate is 60 / n; a failed check otherwise."""
     gaps = intervals(times)
     assert len(gaps) >= 10, f"{what}: only {len(gaps)} frames"
     n = round(refreshes_per_frame(times))
-    off = [gap for gap in gaps
-           if abs(gap - round(gap / REFRESH_MS) * REFRESH_MS) > ON_THE_GRID_MS]
-    assert len(off) <= len(gaps) // 5, \
-        f"{what}: {len(off)} of {len(gaps)} intervals between refreshes, e.g. " \
-        f"{[round(gap, 1) for gap in off[:8]]} ms"
+    off = off_the_grid(times)
+    assert len(off) <= len(times) // 5, \
+        f"{what}: {len(off)} of {len(times)} frames between refreshes, e.g. " \
+        f"{off[:8]} ms after one"
     rate = 1000 * len(gaps) / (times[-1] - times[0])
     assert abs(rate - 60 / n) <= 0.1 * 60 / n, \
         f"{what}: {rate:.1f} frames a second, not 60 / {n}"
