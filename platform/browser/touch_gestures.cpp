@@ -18,7 +18,7 @@ std::optional<std::string_view> key_of_swipe(double x0, double y0, double x1, do
     const double dx = x1 - x0;
     const double dy = y1 - y0;
     const double travel = std::max(SwipeRules::MIN_TRAVEL_CSS_PIXELS,
-                                   SwipeRules::TRAVEL_SHARE * std::max(0.0, shorter_side));
+                                   std::max(0.0, shorter_side) / SwipeRules::TRAVEL_DIVISOR);
     if (!(duration_ms >= 0 && duration_ms <= SwipeRules::LONGEST_MS)) return std::nullopt;
     const bool sideways = std::fabs(dx) >= std::fabs(dy);
     const double along = sideways ? std::fabs(dx) : std::fabs(dy);

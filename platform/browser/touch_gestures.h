@@ -21,9 +21,12 @@ namespace browser {
 // fingers is one, so that no stray touch ends the program or changes its
 // speed.
 struct SwipeRules {
-    // How far the finger must travel: this share of the viewport's shorter
-    // side, and never less than MIN_TRAVEL_CSS_PIXELS.
-    static constexpr double TRAVEL_SHARE = 0.2;
+    // How far the finger must travel: the viewport's shorter side divided by
+    // this, and never less than MIN_TRAVEL_CSS_PIXELS. A division, not a
+    // product with 0.2 (which no binary fraction is), so that a side of a
+    // multiple of five gives its whole fifth on every build, x87's wider
+    // intermediates included.
+    static constexpr double TRAVEL_DIVISOR = 5;
     static constexpr double MIN_TRAVEL_CSS_PIXELS = 48;
     // From touching down to lifting.
     static constexpr double LONGEST_MS = 1000;
