@@ -7,6 +7,7 @@
 
 #include "platform/window/key_mapping.h"
 #include "tests/support/case_name.h"
+#include "tests/support/pc_extended_keys.h"
 
 namespace browser {
 namespace {
@@ -107,8 +108,8 @@ TEST(ExtendedKeyNames, CoverThePcTableAsTheWindowDoes) {
     std::set<std::uint8_t> window_codes;
     for (const auto& row : window::EXTENDED_KEY_CODES) window_codes.insert(row.scan_code);
     EXPECT_EQ(browser_codes, window_codes);
-    for (const auto& key : keys::EXTENDED_KEYS) {
-        if (key.scan_code == keys::SCAN_F11) continue;  // the browser's own fullscreen key
+    for (const auto& key : PC_EXTENDED_KEYS) {
+        if (key.scan_code == keys::function(11)) continue;  // the browser's own fullscreen key
         EXPECT_TRUE(browser_codes.count(key.scan_code)) << key.name << " has no key value";
     }
 }

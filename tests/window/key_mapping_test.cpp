@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/case_name.h"
+#include "tests/support/pc_extended_keys.h"
 
 namespace window {
 namespace {
@@ -154,8 +155,9 @@ TEST(ExtendedKeyTables, CoverEveryPcExtendedKeyButTheFullscreenKey) {
         EXPECT_EQ(meaning.key, KeyString::extended(row.scan_code)) << row.code;
         keypad.insert(row.scan_code);
     }
-    for (const auto& pc : keys::EXTENDED_KEYS) {
-        EXPECT_EQ(mapped.count(pc.scan_code), pc.scan_code == keys::SCAN_F11 ? 0u : 1u) << pc.name;
+    for (const auto& pc : PC_EXTENDED_KEYS) {
+        EXPECT_EQ(mapped.count(pc.scan_code), pc.scan_code == keys::function(11) ? 0u : 1u)
+            << pc.name;
     }
     EXPECT_EQ(mapped.size(), std::size(EXTENDED_KEY_CODES)) << "two keys give the same code";
     EXPECT_EQ(keypad.size(), std::size(KEYPAD_KEY_CODES)) << "two keypad keys give the same code";
