@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"Ctrl_letter_types_its_code", {.key = "c", .ctrl = true}, ord(3), false},
         KeyDownCase{"Ctrl_shift_letter_too", {.key = "Z", .ctrl = true}, ord(26), false},
         KeyDownCase{"Ctrl_digit_nothing", {.key = "1", .ctrl = true}, std::nullopt, false},
+        KeyDownCase{"Ctrl_bracket_nothing", {.key = "[", .ctrl = true}, std::nullopt, false},
+        KeyDownCase{"Ctrl_at_sign_nothing", {.key = "@", .ctrl = true}, std::nullopt, false},
         KeyDownCase{
             "AltGr_character_as_typed", {.key = "@", .ctrl = true, .alt = true}, ord('@'), true},
         KeyDownCase{"Meta_letter_is_the_browsers", {.key = "r", .meta = true}, std::nullopt, false},
