@@ -36,6 +36,21 @@ struct ExtendedBits {
 // The NaN that the hardware makes from an invalid operation ("indefinite").
 inline constexpr ExtendedBits DEFAULT_NAN{0xffff, INTEGER_BIT | QUIET_BIT};
 
+// Whether the encoding is a NaN that the hardware takes as it is: every
+// exponent bit set, the integer bit set, and not infinity. Any other NaN
+// encoding is unsupported.
+constexpr bool is_true_nan(ExtendedBits b) {
+    return (b.sign_exponent & 0x7fff) == 0x7fff && (b.significand & INTEGER_BIT) != 0 &&
+           b.significand != INTEGER_BIT;
+}
+
+// The NaN that an operation gives for a NaN operand: the operand made quiet,
+// or the default NaN for an unsupported encoding.
+constexpr ExtendedBits quiet(ExtendedBits nan) {
+    if (!is_true_nan(nan)) return DEFAULT_NAN;
+    return {nan.sign_exponent, nan.significand | QUIET_BIT};
+}
+
 constexpr ExtendedBits infinity_bits(bool negative) {
     return {static_cast<std::uint16_t>(negative ? 0xffff : 0x7fff), INTEGER_BIT};
 }

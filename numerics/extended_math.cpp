@@ -63,15 +63,6 @@ struct Wide {
 
 constexpr ExtendedBits ONE{0x3fff, INTEGER_BIT};
 
-// NaN in, NaN out: the operand made quiet, or the default NaN for an
-// encoding the hardware does not support.
-ExtendedBits quiet(ExtendedBits x) {
-    const bool true_nan =
-        (x.sign_exponent & 0x7fff) == 0x7fff && (x.significand & INTEGER_BIT) != 0;
-    if (!true_nan) return DEFAULT_NAN;
-    return {x.sign_exponent, x.significand | QUIET_BIT};
-}
-
 // The top 128 bits of a 256-bit value after shifting it left by `shift`.
 U128 top_after_shift(const U256& p, int shift) {
     const U128 high{p.w[3], p.w[2]};

@@ -2,32 +2,30 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "numerics/extended_bits.h"
 #include "numerics/wide_int.h"
 
 using extended::detail::DEFAULT_NAN;
+using extended::detail::divide;
 using extended::detail::EXPONENT_BIAS;
 using extended::detail::ExtendedBits;
+using extended::detail::infinity_bits;
 using extended::detail::INTEGER_BIT;
+using extended::detail::is_true_nan;
 using extended::detail::Kind;
+using extended::detail::multiply;
+using extended::detail::quiet;
 using extended::detail::QUIET_BIT;
+using extended::detail::round_to_extended;
 using extended::detail::SIGN_BIT;
 using extended::detail::U128;
+using extended::detail::unpack;
 using extended::detail::Unpacked;
+using extended::detail::zero_bits;
 
 namespace {
-
-// std::bit_cast, which not every standard library for WebAssembly has yet.
-template <class To, class From>
-To same_bits(const From& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 
 ExtendedBits bits_of(SoftExtended e) {
     return {e.sign_exponent(), e.significand()};
@@ -38,17 +36,12 @@ SoftExtended of_bits(ExtendedBits b) {
 }
 
 SoftExtended of_unpacked_finite(const Unpacked& u) {
-    return of_bits(extended::detail::round_to_extended(u.negative, u.exponent, u.significand));
-}
-
-bool is_true_nan(ExtendedBits b) {
-    return (b.sign_exponent & 0x7fff) == 0x7fff && (b.significand & INTEGER_BIT) != 0 &&
-           b.significand != INTEGER_BIT;
+    return of_bits(round_to_extended(u.negative, u.exponent, u.significand));
 }
 
 // The NaN an operation gives when an operand is not a number: the operand
-// made quiet, the larger significand of two; an unsupported encoding gives the
-// hardware's default NaN.
+// made quiet, the one with the larger significand of two; unsupported
+// encodings alone give the hardware's default NaN.
 SoftExtended nan_result(ExtendedBits a, ExtendedBits b) {
     const bool a_nan = is_true_nan(a), b_nan = is_true_nan(b);
     ExtendedBits chosen = DEFAULT_NAN;
@@ -59,14 +52,13 @@ SoftExtended nan_result(ExtendedBits a, ExtendedBits b) {
     } else if (b_nan) {
         chosen = b;
     }
-    chosen.significand |= QUIET_BIT;
-    return of_bits(chosen);
+    return of_bits(quiet(chosen));
 }
 
 SoftExtended from_magnitude(bool negative, std::uint64_t magnitude) {
-    if (magnitude == 0) return of_bits(extended::detail::zero_bits(negative));
+    if (magnitude == 0) return of_bits(zero_bits(negative));
     const int shift = std::countl_zero(magnitude);
-    return of_bits(extended::detail::round_to_extended(negative, 63 - shift, magnitude << shift));
+    return of_bits(round_to_extended(negative, 63 - shift, magnitude << shift));
 }
 
 // Rounds to an IEEE binary format with MANT stored fraction bits and EXP_BITS
@@ -76,7 +68,7 @@ std::uint64_t to_ieee_bits(SoftExtended x) {
     constexpr int bias = (1 << (EXP_BITS - 1)) - 1;
     constexpr int max_biased = (1 << EXP_BITS) - 1;
     constexpr std::uint64_t infinity = std::uint64_t{max_biased} << MANT;
-    const Unpacked u = extended::detail::unpack(bits_of(x));
+    const Unpacked u = unpack(bits_of(x));
     const std::uint64_t sign = u.negative ? std::uint64_t{1} << (MANT + EXP_BITS) : 0;
     switch (u.kind) {
         case Kind::nan: {
@@ -115,7 +107,7 @@ template <int BITS>
 std::int64_t truncate_to_integer(SoftExtended x) {
     constexpr std::uint64_t limit = std::uint64_t{1} << (BITS - 1);
     constexpr std::int64_t indefinite = -static_cast<std::int64_t>(limit - 1) - 1;
-    const Unpacked u = extended::detail::unpack(bits_of(x));
+    const Unpacked u = unpack(bits_of(x));
     if (u.kind == Kind::zero) return 0;
     if (u.kind != Kind::finite) return indefinite;
     if (u.exponent < 0) return 0;
@@ -130,8 +122,8 @@ std::int64_t truncate_to_integer(SoftExtended x) {
 
 // Three-way comparison: -1, 0 or 1, or 2 when unordered.
 int compare(SoftExtended x, SoftExtended y) {
-    const Unpacked a = extended::detail::unpack(bits_of(x));
-    const Unpacked b = extended::detail::unpack(bits_of(y));
+    const Unpacked a = unpack(bits_of(x));
+    const Unpacked b = unpack(bits_of(y));
     if (a.kind == Kind::nan || b.kind == Kind::nan) return 2;
     if (a.kind == Kind::zero && b.kind == Kind::zero) return 0;
     if (a.kind == Kind::zero) return b.negative ? 1 : -1;
@@ -167,17 +159,17 @@ std::uint64_t integer_sqrt(std::uint64_t n) {
 }
 
 SoftExtended add(SoftExtended x, SoftExtended y, bool negate_y) {
-    Unpacked a = extended::detail::unpack(bits_of(x));
-    Unpacked b = extended::detail::unpack(bits_of(y));
+    Unpacked a = unpack(bits_of(x));
+    Unpacked b = unpack(bits_of(y));
     if (a.kind == Kind::nan || b.kind == Kind::nan) return nan_result(bits_of(x), bits_of(y));
     if (negate_y) b.negative = !b.negative;
     if (a.kind == Kind::infinity) {
         if (b.kind == Kind::infinity && a.negative != b.negative) return of_bits(DEFAULT_NAN);
-        return of_bits(extended::detail::infinity_bits(a.negative));
+        return of_bits(infinity_bits(a.negative));
     }
-    if (b.kind == Kind::infinity) return of_bits(extended::detail::infinity_bits(b.negative));
+    if (b.kind == Kind::infinity) return of_bits(infinity_bits(b.negative));
     if (a.kind == Kind::zero && b.kind == Kind::zero) {
-        return of_bits(extended::detail::zero_bits(a.negative && b.negative));
+        return of_bits(zero_bits(a.negative && b.negative));
     }
     if (a.kind == Kind::zero) return of_unpacked_finite(b);
     if (b.kind == Kind::zero) return of_unpacked_finite(a);
@@ -201,33 +193,32 @@ SoftExtended add(SoftExtended x, SoftExtended y, bool negate_y) {
         // normalisation is needed, so the jammed bit stays below the rounding
         // point and keeps the result odd, never on a tie by accident.
         sum = big - small;
-        if (is_zero(sum)) return of_bits(extended::detail::zero_bits(false));
+        if (is_zero(sum)) return of_bits(zero_bits(false));
         const int shift = leading_zeros(sum);
         sum = shift_left(sum, shift);
         exponent -= shift;
     }
-    return of_bits(extended::detail::round_to_extended(a.negative, exponent, sum, false));
+    return of_bits(round_to_extended(a.negative, exponent, sum, false));
 }
 
 }  // namespace
 
 SoftExtended::SoftExtended(float value) {
-    const std::uint32_t b = same_bits<std::uint32_t>(value);
+    const std::uint32_t b = std::bit_cast<std::uint32_t>(value);
     const bool negative = (b >> 31) != 0;
     const int biased = static_cast<int>((b >> 23) & 0xff);
     const std::uint64_t fraction = b & 0x7fffff;
     const std::uint16_t sign = negative ? SIGN_BIT : 0;
     if (biased == 0xff) {
         *this = fraction == 0
-                    ? of_bits(extended::detail::infinity_bits(negative))
+                    ? of_bits(infinity_bits(negative))
                     : from_bits(sign | 0x7fff, INTEGER_BIT | QUIET_BIT | (fraction << 40));
     } else if (biased == 0) {
         if (fraction == 0) {
-            *this = of_bits(extended::detail::zero_bits(negative));
+            *this = of_bits(zero_bits(negative));
         } else {
             const int shift = std::countl_zero(fraction);
-            *this = of_bits(
-                extended::detail::round_to_extended(negative, -86 - shift, fraction << shift));
+            *this = of_bits(round_to_extended(negative, -86 - shift, fraction << shift));
         }
     } else {
         *this = from_bits(static_cast<std::uint16_t>(sign | (biased - 127 + EXPONENT_BIAS)),
@@ -236,22 +227,21 @@ SoftExtended::SoftExtended(float value) {
 }
 
 SoftExtended::SoftExtended(double value) {
-    const std::uint64_t b = same_bits<std::uint64_t>(value);
+    const std::uint64_t b = std::bit_cast<std::uint64_t>(value);
     const bool negative = (b >> 63) != 0;
     const int biased = static_cast<int>((b >> 52) & 0x7ff);
     const std::uint64_t fraction = b & ((std::uint64_t{1} << 52) - 1);
     const std::uint16_t sign = negative ? SIGN_BIT : 0;
     if (biased == 0x7ff) {
         *this = fraction == 0
-                    ? of_bits(extended::detail::infinity_bits(negative))
+                    ? of_bits(infinity_bits(negative))
                     : from_bits(sign | 0x7fff, INTEGER_BIT | QUIET_BIT | (fraction << 11));
     } else if (biased == 0) {
         if (fraction == 0) {
-            *this = of_bits(extended::detail::zero_bits(negative));
+            *this = of_bits(zero_bits(negative));
         } else {
             const int shift = std::countl_zero(fraction);
-            *this = of_bits(
-                extended::detail::round_to_extended(negative, -1011 - shift, fraction << shift));
+            *this = of_bits(round_to_extended(negative, -1011 - shift, fraction << shift));
         }
     } else {
         *this = from_bits(static_cast<std::uint16_t>(sign | (biased - 1023 + EXPONENT_BIAS)),
@@ -270,21 +260,21 @@ SoftExtended::SoftExtended(unsigned long long value) {
 }
 
 bool SoftExtended::is_nan() const {
-    return extended::detail::unpack(bits_of(*this)).kind == Kind::nan;
+    return unpack(bits_of(*this)).kind == Kind::nan;
 }
 bool SoftExtended::is_infinite() const {
-    return extended::detail::unpack(bits_of(*this)).kind == Kind::infinity;
+    return unpack(bits_of(*this)).kind == Kind::infinity;
 }
 bool SoftExtended::is_finite() const {
-    const Kind kind = extended::detail::unpack(bits_of(*this)).kind;
+    const Kind kind = unpack(bits_of(*this)).kind;
     return kind == Kind::zero || kind == Kind::finite;
 }
 
 SoftExtended::operator float() const {
-    return same_bits<float>(static_cast<std::uint32_t>(to_ieee_bits<23, 8>(*this)));
+    return std::bit_cast<float>(static_cast<std::uint32_t>(to_ieee_bits<23, 8>(*this)));
 }
 SoftExtended::operator double() const {
-    return same_bits<double>(to_ieee_bits<52, 11>(*this));
+    return std::bit_cast<double>(to_ieee_bits<52, 11>(*this));
 }
 SoftExtended::operator long long() const {
     return truncate_to_integer<64>(*this);
@@ -301,41 +291,41 @@ SoftExtended operator-(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended operator*(SoftExtended x, SoftExtended y) {
-    const Unpacked a = extended::detail::unpack(bits_of(x));
-    const Unpacked b = extended::detail::unpack(bits_of(y));
+    const Unpacked a = unpack(bits_of(x));
+    const Unpacked b = unpack(bits_of(y));
     if (a.kind == Kind::nan || b.kind == Kind::nan) return nan_result(bits_of(x), bits_of(y));
     const bool negative = a.negative != b.negative;
     if (a.kind == Kind::infinity || b.kind == Kind::infinity) {
         if (a.kind == Kind::zero || b.kind == Kind::zero) return of_bits(DEFAULT_NAN);
-        return of_bits(extended::detail::infinity_bits(negative));
+        return of_bits(infinity_bits(negative));
     }
     if (a.kind == Kind::zero || b.kind == Kind::zero) {
-        return of_bits(extended::detail::zero_bits(negative));
+        return of_bits(zero_bits(negative));
     }
-    U128 product = extended::detail::multiply(a.significand, b.significand);
+    U128 product = multiply(a.significand, b.significand);
     std::int32_t exponent = a.exponent + b.exponent + 1;
     if ((product.hi & INTEGER_BIT) == 0) {
         product = shift_left(product, 1);
         --exponent;
     }
-    return of_bits(extended::detail::round_to_extended(negative, exponent, product, false));
+    return of_bits(round_to_extended(negative, exponent, product, false));
 }
 
 SoftExtended operator/(SoftExtended x, SoftExtended y) {
-    const Unpacked a = extended::detail::unpack(bits_of(x));
-    const Unpacked b = extended::detail::unpack(bits_of(y));
+    const Unpacked a = unpack(bits_of(x));
+    const Unpacked b = unpack(bits_of(y));
     if (a.kind == Kind::nan || b.kind == Kind::nan) return nan_result(bits_of(x), bits_of(y));
     const bool negative = a.negative != b.negative;
     if (a.kind == Kind::infinity) {
         if (b.kind == Kind::infinity) return of_bits(DEFAULT_NAN);
-        return of_bits(extended::detail::infinity_bits(negative));
+        return of_bits(infinity_bits(negative));
     }
-    if (b.kind == Kind::infinity) return of_bits(extended::detail::zero_bits(negative));
+    if (b.kind == Kind::infinity) return of_bits(zero_bits(negative));
     if (b.kind == Kind::zero) {
         if (a.kind == Kind::zero) return of_bits(DEFAULT_NAN);
-        return of_bits(extended::detail::infinity_bits(negative));
+        return of_bits(infinity_bits(negative));
     }
-    if (a.kind == Kind::zero) return of_bits(extended::detail::zero_bits(negative));
+    if (a.kind == Kind::zero) return of_bits(zero_bits(negative));
 
     // 128 quotient bits from two 128-by-64 divisions; the last remainder says
     // whether anything is left below them.
@@ -348,10 +338,9 @@ SoftExtended operator/(SoftExtended x, SoftExtended y) {
         --exponent;
     }
     std::uint64_t remainder = 0;
-    const std::uint64_t q1 = extended::detail::divide(hi, lo, b.significand, remainder);
-    const std::uint64_t q0 = extended::detail::divide(remainder, 0, b.significand, remainder);
-    return of_bits(
-        extended::detail::round_to_extended(negative, exponent, U128{q1, q0}, remainder != 0));
+    const std::uint64_t q1 = divide(hi, lo, b.significand, remainder);
+    const std::uint64_t q0 = divide(remainder, 0, b.significand, remainder);
+    return of_bits(round_to_extended(negative, exponent, U128{q1, q0}, remainder != 0));
 }
 
 bool operator==(SoftExtended a, SoftExtended b) {
@@ -366,12 +355,12 @@ bool operator<=(SoftExtended a, SoftExtended b) {
 }
 
 SoftExtended sqrt(SoftExtended x) {
-    const Unpacked a = extended::detail::unpack(bits_of(x));
+    const Unpacked a = unpack(bits_of(x));
     switch (a.kind) {
         case Kind::nan:
             return nan_result(bits_of(x), bits_of(x));
         case Kind::zero:
-            return of_bits(extended::detail::zero_bits(a.negative));
+            return of_bits(zero_bits(a.negative));
         case Kind::infinity:
             return a.negative ? of_bits(DEFAULT_NAN) : x;
         case Kind::finite:
@@ -392,19 +381,19 @@ SoftExtended sqrt(SoftExtended x) {
     std::uint64_t q = top_root >= 0xffffffffu ? ~std::uint64_t{0} : (top_root + 1) << 32;
     for (;;) {
         std::uint64_t unused = 0;
-        const std::uint64_t quotient = extended::detail::divide(n.hi, n.lo, q, unused);
+        const std::uint64_t quotient = divide(n.hi, n.lo, q, unused);
         const std::uint64_t next = (q >> 1) + (quotient >> 1) + (q & quotient & 1);
         if (next >= q) break;
         q = next;
     }
-    const U128 remainder = n - extended::detail::multiply(q, q);
+    const U128 remainder = n - multiply(q, q);
     const bool above_half = U128{0, q} < remainder;
     const U128 mantissa{q, above_half ? INTEGER_BIT | 1 : (is_zero(remainder) ? 0 : 1)};
-    return of_bits(extended::detail::round_to_extended(false, exponent, mantissa, false));
+    return of_bits(round_to_extended(false, exponent, mantissa, false));
 }
 
 SoftExtended rint(SoftExtended x) {
-    const Unpacked a = extended::detail::unpack(bits_of(x));
+    const Unpacked a = unpack(bits_of(x));
     switch (a.kind) {
         case Kind::nan:
             return nan_result(bits_of(x), bits_of(x));
@@ -415,7 +404,7 @@ SoftExtended rint(SoftExtended x) {
             break;
     }
     if (a.exponent >= 63) return of_unpacked_finite(a);
-    if (a.exponent < -1) return of_bits(extended::detail::zero_bits(a.negative));
+    if (a.exponent < -1) return of_bits(zero_bits(a.negative));
     const int fraction_bits = 63 - a.exponent;  // 1..64
     std::uint64_t whole = fraction_bits == 64 ? 0 : a.significand >> fraction_bits;
     const bool half = ((a.significand >> (fraction_bits - 1)) & 1) != 0;

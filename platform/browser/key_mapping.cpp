@@ -4,9 +4,6 @@ namespace browser {
 
 namespace {
 
-constexpr unsigned char FIRST_PRINTABLE = 0x20;
-constexpr unsigned char LAST_PRINTABLE = 0x7E;
-
 template <class Table>
 const auto* row_named(const Table& table, std::string_view name) {
     for (const auto& row : table) {
@@ -35,12 +32,12 @@ KeyDownMeaning meaning_of_key_down(const KeyDown& event) {
         // A printable ASCII character is one byte; other characters are
         // longer in UTF-8, or name a key that types nothing.
         const auto byte = static_cast<unsigned char>(event.key[0]);
-        if (event.ctrl && !event.alt &&
-            ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'))) {
-            // Ctrl+letter types a control character. With Alt as well it is
-            // left alone: AltGr can arrive as Ctrl+Alt with its own character.
-            meaning.key = KeyString::ordinary(static_cast<std::uint8_t>((byte | 0x20) - 'a' + 1));
-        } else if (byte >= FIRST_PRINTABLE && byte <= LAST_PRINTABLE && !shortcut) {
+        // Ctrl+letter types a control character. With Alt as well it is left
+        // alone: AltGr can arrive as Ctrl+Alt with its own character.
+        const auto control = event.ctrl && !event.alt ? keys::control_of(byte) : std::nullopt;
+        if (control) {
+            meaning.key = KeyString::ordinary(*control);
+        } else if (keys::is_printable(byte) && !shortcut) {
             meaning.key = KeyString::ordinary(byte);
         }
     }

@@ -44,12 +44,12 @@ inline constexpr ExtendedKeyName EXTENDED_KEY_NAMES[] = {
     {"Home", keys::SCAN_HOME},      {"End", keys::SCAN_END},
     {"PageUp", keys::SCAN_PAGE_UP}, {"PageDown", keys::SCAN_PAGE_DOWN},
     {"Insert", keys::SCAN_INSERT},  {"Delete", keys::SCAN_DELETE},
-    {"F1", keys::SCAN_F1},          {"F2", keys::SCAN_F1 + 1},
-    {"F3", keys::SCAN_F1 + 2},      {"F4", keys::SCAN_F1 + 3},
-    {"F5", keys::SCAN_F1 + 4},      {"F6", keys::SCAN_F1 + 5},
-    {"F7", keys::SCAN_F1 + 6},      {"F8", keys::SCAN_F1 + 7},
-    {"F9", keys::SCAN_F1 + 8},      {"F10", keys::SCAN_F1 + 9},
-    {"F12", keys::SCAN_F12},
+    {"F1", keys::function(1)},      {"F2", keys::function(2)},
+    {"F3", keys::function(3)},      {"F4", keys::function(4)},
+    {"F5", keys::function(5)},      {"F6", keys::function(6)},
+    {"F7", keys::function(7)},      {"F8", keys::function(8)},
+    {"F9", keys::function(9)},      {"F10", keys::function(10)},
+    {"F12", keys::function(12)},
 };
 
 // The ordinary keys by key value that are not printable characters.

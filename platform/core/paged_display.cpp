@@ -59,15 +59,14 @@ VisualEffect PagedDisplay::set_window(float x1, float y1, float x2, float y2) {
     return VisualEffect::none;
 }
 
+std::optional<Pixel> PagedDisplay::pixel_of(float x, float y) const {
+    if (window_) return window_->map(x, y);
+    return WorldWindow{0, 0, 0, 0, 1, -1}.map(x, y);
+}
+
 VisualEffect PagedDisplay::plot(float x, float y, int colour) {
     if (!graphics_mode_) reject("plot", "not in graphics mode");
-    // Without a window, world coordinates are pixel coordinates.
-    std::optional<Pixel> pixel;
-    if (window_) {
-        pixel = window_->map(x, y);
-    } else {
-        pixel = WorldWindow{0, 0, 0, 0, 1, -1}.map(x, y);
-    }
+    const std::optional<Pixel> pixel = pixel_of(x, y);
     if (!pixel) return VisualEffect::none;
     pages_[static_cast<std::size_t>(active_page_)]
           [static_cast<std::size_t>(pixel->row) * SCREEN_WIDTH +

@@ -33,6 +33,10 @@ class PagedDisplay {
     int active_page() const { return active_page_; }
     int visual_page() const { return visual_page_; }
     const std::optional<WorldWindow>& window() const { return window_; }
+    // The pixel that a plot of world point (x, y) sets: through the world
+    // window, or without one with world coordinates as pixel coordinates;
+    // nothing when the point falls off the screen.
+    std::optional<Pixel> pixel_of(float x, float y) const;
     const Page& page(int number) const;
     const Page& visual() const { return pages_[static_cast<std::size_t>(visual_page_)]; }
 

@@ -29,7 +29,7 @@ struct Plot {
     int page;  // the active page
     float x;
     float y;
-    bool drawn;  // the point fell on the screen and set a pixel
+    bool drawn;  // the display set a pixel of the active page for it
 };
 // A whole-page change of the visual page, as the screen got it.
 struct PageShown {

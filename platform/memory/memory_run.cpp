@@ -38,8 +38,10 @@ void MemoryRun::LoggedPlatform::plot(float x, float y, int colour) {
     if (log_.recording()) {
         // Only the log needs to know whether a pixel was set: with the log
         // off (benchmarks) the point is not mapped a second time.
+        // The display refuses a plot outside graphics mode and sets no pixel
+        // for a point off the screen; it sets one for any other.
         const PagedDisplay& display = host_.display();
-        const bool drawn = display.window() && display.window()->map(x, y).has_value();
+        const bool drawn = display.in_graphics_mode() && display.pixel_of(x, y).has_value();
         log_.record(Plot{display.active_page(), x, y, drawn});
     }
     host_.plot(x, y, colour);

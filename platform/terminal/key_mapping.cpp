@@ -20,12 +20,12 @@ constexpr ExtendedKeyCode EXTENDED_KEY_CODES[] = {
     {KEY_PPAGE, keys::SCAN_PAGE_UP},   {KEY_A3, keys::SCAN_PAGE_UP},
     {KEY_NPAGE, keys::SCAN_PAGE_DOWN}, {KEY_C3, keys::SCAN_PAGE_DOWN},
     {KEY_IC, keys::SCAN_INSERT},       {KEY_DC, keys::SCAN_DELETE},
-    {KEY_F(1), keys::SCAN_F1},         {KEY_F(2), keys::SCAN_F1 + 1},
-    {KEY_F(3), keys::SCAN_F1 + 2},     {KEY_F(4), keys::SCAN_F1 + 3},
-    {KEY_F(5), keys::SCAN_F1 + 4},     {KEY_F(6), keys::SCAN_F1 + 5},
-    {KEY_F(7), keys::SCAN_F1 + 6},     {KEY_F(8), keys::SCAN_F1 + 7},
-    {KEY_F(9), keys::SCAN_F1 + 8},     {KEY_F(10), keys::SCAN_F1 + 9},
-    {KEY_F(11), keys::SCAN_F11},       {KEY_F(12), keys::SCAN_F12},
+    {KEY_F(1), keys::function(1)},     {KEY_F(2), keys::function(2)},
+    {KEY_F(3), keys::function(3)},     {KEY_F(4), keys::function(4)},
+    {KEY_F(5), keys::function(5)},     {KEY_F(6), keys::function(6)},
+    {KEY_F(7), keys::function(7)},     {KEY_F(8), keys::function(8)},
+    {KEY_F(9), keys::function(9)},     {KEY_F(10), keys::function(10)},
+    {KEY_F(11), keys::function(11)},   {KEY_F(12), keys::function(12)},
 };
 
 // The PC scan code of an extended key ncurses decodes; 0 for none.

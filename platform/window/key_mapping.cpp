@@ -30,9 +30,9 @@ KeyDownMeaning meaning_of_key_down(const SDL_Keysym& key, bool is_repeat) {
     if (key.sym == SDLK_TAB) return {.key = KeyString::ordinary(keys::TAB)};
     // Ctrl+letter types a control character, which text input never reports.
     // With Alt as well it is left alone: AltGr can arrive as Ctrl+Alt, and its
-    // character comes as text.
+    // character comes as text. A letter's SDL key code is its small letter.
     if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-        return {.key = KeyString::ordinary(static_cast<std::uint8_t>(key.sym - SDLK_a + 1))};
+        return {.key = KeyString::ordinary(*keys::control_of(static_cast<char32_t>(key.sym)))};
     }
     if (const auto scan = scan_code_in(EXTENDED_KEY_CODES, key.sym)) {
         return {.key = KeyString::extended(*scan)};
@@ -46,15 +46,12 @@ KeyDownMeaning meaning_of_key_down(const SDL_Keysym& key, bool is_repeat) {
 }
 
 std::vector<KeyString> keys_of_text(std::string_view utf8) {
-    constexpr unsigned char FIRST_PRINTABLE = 0x20;
-    constexpr unsigned char LAST_PRINTABLE = 0x7E;
     std::vector<KeyString> typed;
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         // Every byte of a multi-byte character is 0x80 or above, so skipping
         // those skips the whole character.
-        if (byte >= FIRST_PRINTABLE && byte <= LAST_PRINTABLE)
-            typed.push_back(KeyString::ordinary(byte));
+        if (keys::is_printable(byte)) typed.push_back(KeyString::ordinary(byte));
     }
     return typed;
 }

@@ -35,12 +35,12 @@ inline constexpr ExtendedKeyCode EXTENDED_KEY_CODES[] = {
     {SDLK_HOME, keys::SCAN_HOME},      {SDLK_END, keys::SCAN_END},
     {SDLK_PAGEUP, keys::SCAN_PAGE_UP}, {SDLK_PAGEDOWN, keys::SCAN_PAGE_DOWN},
     {SDLK_INSERT, keys::SCAN_INSERT},  {SDLK_DELETE, keys::SCAN_DELETE},
-    {SDLK_F1, keys::SCAN_F1},          {SDLK_F2, keys::SCAN_F1 + 1},
-    {SDLK_F3, keys::SCAN_F1 + 2},      {SDLK_F4, keys::SCAN_F1 + 3},
-    {SDLK_F5, keys::SCAN_F1 + 4},      {SDLK_F6, keys::SCAN_F1 + 5},
-    {SDLK_F7, keys::SCAN_F1 + 6},      {SDLK_F8, keys::SCAN_F1 + 7},
-    {SDLK_F9, keys::SCAN_F1 + 8},      {SDLK_F10, keys::SCAN_F1 + 9},
-    {SDLK_F12, keys::SCAN_F12},
+    {SDLK_F1, keys::function(1)},      {SDLK_F2, keys::function(2)},
+    {SDLK_F3, keys::function(3)},      {SDLK_F4, keys::function(4)},
+    {SDLK_F5, keys::function(5)},      {SDLK_F6, keys::function(6)},
+    {SDLK_F7, keys::function(7)},      {SDLK_F8, keys::function(8)},
+    {SDLK_F9, keys::function(9)},      {SDLK_F10, keys::function(10)},
+    {SDLK_F12, keys::function(12)},
 };
 
 // The keypad's navigation keys, which it is while NumLock is off, by the

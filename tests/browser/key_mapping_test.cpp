@@ -7,6 +7,7 @@
 
 #include "platform/window/key_mapping.h"
 #include "tests/support/case_name.h"
+#include "tests/support/pc_extended_keys.h"
 
 namespace browser {
 namespace {
@@ -62,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"Ctrl_letter_types_its_code", {.key = "c", .ctrl = true}, ord(3), false},
         KeyDownCase{"Ctrl_shift_letter_too", {.key = "Z", .ctrl = true}, ord(26), false},
         KeyDownCase{"Ctrl_digit_nothing", {.key = "1", .ctrl = true}, std::nullopt, false},
+        KeyDownCase{"Ctrl_bracket_nothing", {.key = "[", .ctrl = true}, std::nullopt, false},
+        KeyDownCase{"Ctrl_at_sign_nothing", {.key = "@", .ctrl = true}, std::nullopt, false},
         KeyDownCase{
             "AltGr_character_as_typed", {.key = "@", .ctrl = true, .alt = true}, ord('@'), true},
         KeyDownCase{"Meta_letter_is_the_browsers", {.key = "r", .meta = true}, std::nullopt, false},
@@ -107,8 +110,8 @@ TEST(ExtendedKeyNames, CoverThePcTableAsTheWindowDoes) {
     std::set<std::uint8_t> window_codes;
     for (const auto& row : window::EXTENDED_KEY_CODES) window_codes.insert(row.scan_code);
     EXPECT_EQ(browser_codes, window_codes);
-    for (const auto& key : keys::EXTENDED_KEYS) {
-        if (key.scan_code == keys::SCAN_F11) continue;  // the browser's own fullscreen key
+    for (const auto& key : PC_EXTENDED_KEYS) {
+        if (key.scan_code == keys::function(11)) continue;  // the browser's own fullscreen key
         EXPECT_TRUE(browser_codes.count(key.scan_code)) << key.name << " has no key value";
     }
 }

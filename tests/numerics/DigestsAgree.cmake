@@ -12,10 +12,12 @@ if(EMXX)
       ${SOURCE_DIR}/numerics/soft_extended.cpp
       ${SOURCE_DIR}/numerics/extended_math.cpp)
   set(program ${WORK_DIR}/numerics_digest.js)
-  # The project's own warnings and floating-point rules, for the wasm32 target.
+  # The project's own warnings and floating-point rules, for the wasm32 target,
+  # with the C++ library's std::bit_cast where emscripten's lacks it.
   execute_process(
     COMMAND ${EMXX} -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wconversion -Wdouble-promotion
-            -Wshadow -Werror -ffp-contract=off -fno-fast-math -I${SOURCE_DIR}
+            -Wshadow -Werror -ffp-contract=off -fno-fast-math
+            -include ${SOURCE_DIR}/web/compat/bit_cast.h -I${SOURCE_DIR}
             -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 ${sources} -o ${program}
     RESULT_VARIABLE built)
   if(NOT built EQUAL 0)

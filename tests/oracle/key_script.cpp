@@ -29,7 +29,7 @@ class Random {
 };
 
 const std::uint8_t OTHER_EXTENDED[] = {keys::SCAN_UP,     keys::SCAN_DOWN,   keys::SCAN_HOME,
-                                       keys::SCAN_END,    keys::SCAN_F1,     keys::SCAN_F12,
+                                       keys::SCAN_END,    keys::function(1), keys::function(12),
                                        keys::SCAN_INSERT, keys::SCAN_DELETE, 0};
 
 // Keys by kind: 0 a character, 1 Enter, 2 Esc, 3 Left, 4 Right, 5 another

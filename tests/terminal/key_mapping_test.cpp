@@ -8,6 +8,7 @@
 
 #include "platform/terminal/ncurses_api.h"
 #include "tests/support/case_name.h"
+#include "tests/support/pc_extended_keys.h"
 
 namespace terminal {
 namespace {
@@ -89,8 +90,8 @@ TEST(ExtendedKeyTable, CoversEveryPcExtendedKey) {
         EXPECT_EQ(key.key, KeyString::extended(row.scan_code)) << row.code;
         mapped.insert(row.scan_code);
     }
-    for (const auto& pc : keys::EXTENDED_KEYS) EXPECT_EQ(mapped.count(pc.scan_code), 1u) << pc.name;
-    EXPECT_EQ(mapped.size(), std::size(keys::EXTENDED_KEYS));
+    for (const auto& pc : PC_EXTENDED_KEYS) EXPECT_EQ(mapped.count(pc.scan_code), 1u) << pc.name;
+    EXPECT_EQ(mapped.size(), std::size(PC_EXTENDED_KEYS));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/case_name.h"
+#include "tests/support/pc_extended_keys.h"
 
 namespace window {
 namespace {
@@ -63,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"CtrlZ", key(SDLK_z, KMOD_RCTRL), ord(26)},
         KeyDownCase{"CtrlShiftC", key(SDLK_c, KMOD_LCTRL | KMOD_LSHIFT), ord(3)},
         KeyDownCase{"CtrlAltLetterIsAltGrText", key(SDLK_q, KMOD_LCTRL | KMOD_RALT), std::nullopt},
+        KeyDownCase{"CtrlDigitGivesNothing", key(SDLK_1, KMOD_LCTRL), std::nullopt},
+        KeyDownCase{"CtrlBracketGivesNothing", key(SDLK_LEFTBRACKET, KMOD_LCTRL), std::nullopt},
+        KeyDownCase{"CtrlBackquoteGivesNothing", key(SDLK_BACKQUOTE, KMOD_LCTRL), std::nullopt},
         KeyDownCase{"LetterAloneComesAsText", key(SDLK_a), std::nullopt},
         KeyDownCase{"DigitAloneComesAsText", key(SDLK_5), std::nullopt},
         KeyDownCase{"Up", key(SDLK_UP), ext(72)}, KeyDownCase{"Down", key(SDLK_DOWN), ext(80)},
@@ -154,8 +158,9 @@ TEST(ExtendedKeyTables, CoverEveryPcExtendedKeyButTheFullscreenKey) {
         EXPECT_EQ(meaning.key, KeyString::extended(row.scan_code)) << row.code;
         keypad.insert(row.scan_code);
     }
-    for (const auto& pc : keys::EXTENDED_KEYS) {
-        EXPECT_EQ(mapped.count(pc.scan_code), pc.scan_code == keys::SCAN_F11 ? 0u : 1u) << pc.name;
+    for (const auto& pc : PC_EXTENDED_KEYS) {
+        EXPECT_EQ(mapped.count(pc.scan_code), pc.scan_code == keys::function(11) ? 0u : 1u)
+            << pc.name;
     }
     EXPECT_EQ(mapped.size(), std::size(EXTENDED_KEY_CODES)) << "two keys give the same code";
     EXPECT_EQ(keypad.size(), std::size(KEYPAD_KEY_CODES)) << "two keypad keys give the same code";
