@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/browser/canvas_layout.h"
-#include "platform/browser/canvas_pixels.h"
 #include "platform/browser/page.h"
+#include "platform/core/pixel_packing.h"
 
 namespace browser {
 
@@ -60,7 +60,7 @@ void CanvasScreen::show(const Page& page) {
             page::hide_controls();
             controls_shown_ = false;
         }
-        page_to_rgba(page, pixels_);
+        pack_page(page, ByteOrder::rgba_bytes, pixels_);
         page::draw(place.slot, pixels_.data());
     } else {
         page::show_slot(place.slot);

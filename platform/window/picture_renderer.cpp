@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/window/ega_palette.h"
+#include "platform/core/pixel_packing.h"
 
 namespace window {
 
@@ -73,7 +73,7 @@ std::size_t PictureRenderer::kept_pages() const {
 
 void PictureRenderer::upload_page() {
     if (page_uploaded_) return;
-    page_to_argb(page_, pixels_);
+    pack_page(page_, ByteOrder::argb_word, pixels_);
     SDL_UpdateTexture(page_texture_.get(), nullptr, pixels_.data(), SCREEN_WIDTH * BYTES_PER_PIXEL);
     page_uploaded_ = true;
 }
