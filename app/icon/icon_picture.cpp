@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "animation/spindle_animation.h"
+#include "platform/core/picture_shape.h"
 #include "platform/core/pixel_packing.h"
 #include "platform/memory/memory_run.h"
 
@@ -43,13 +44,12 @@ Page finished_page() {
     return run.display().page(ICON_PAGE);
 }
 
-int picture_height(int size) {
-    return (size * PICTURE_SHAPE_HEIGHT + PICTURE_SHAPE_WIDTH / 2) / PICTURE_SHAPE_WIDTH;
-}
-
 std::vector<std::uint8_t> icon_pixels(const Page& page, int size) {
-    const int height = picture_height(size);
-    const int top = (size - height) / 2;
+    // Icons are small: the nearest shape to 4:3 keeps the picture's
+    // proportions best.
+    const PixelRect picture = fit_picture_shape(size, size, ShapeRounding::nearest);
+    const int height = picture.height;
+    const int top = picture.y;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) *
                                    BYTES_PER_PIXEL);
     for (int y = 0; y < height; ++y) {
