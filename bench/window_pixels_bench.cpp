@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/window/ega_palette.h"
+#include "platform/core/pixel_packing.h"
 #include "platform/window/picture_renderer.h"
 
 namespace {
@@ -29,7 +29,7 @@ void BM_WindowPageToArgb(benchmark::State& state) {
     std::vector<std::uint32_t> pixels(PAGE_PIXELS);
     const std::span<std::uint32_t, PAGE_PIXELS> out(pixels.data(), PAGE_PIXELS);
     for (auto _ : state) {
-        window::page_to_argb(page, out);
+        pack_page(page, ByteOrder::argb_word, out);
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }

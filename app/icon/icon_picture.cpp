@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "animation/spindle_animation.h"
-#include "platform/core/ega_palette.h"
+#include "platform/core/picture_shape.h"
+#include "platform/core/pixel_packing.h"
 #include "platform/memory/memory_run.h"
 
 namespace icon {
@@ -17,7 +19,8 @@ constexpr long POLLS_PAST_THE_DRAWING = 10'000;
 // Any of the six pages will do: each holds every spindle.
 constexpr int ICON_PAGE = 1;
 constexpr std::size_t COLOURS = 16;
-constexpr std::uint8_t OPAQUE = 255;
+constexpr PackedPalette PNG_COLOURS = packed_palette(ByteOrder::rgba_bytes);
+constexpr std::size_t BYTES_PER_PIXEL = sizeof(PackedPalette::value_type);
 
 // The first pixel of a row or column of `source` pixels that the icon's
 // pixel `index` of `count` covers, and the one past its last: every pixel it
@@ -41,15 +44,14 @@ Page finished_page() {
     return run.display().page(ICON_PAGE);
 }
 
-int picture_height(int size) {
-    return (size * PICTURE_SHAPE_HEIGHT + PICTURE_SHAPE_WIDTH / 2) / PICTURE_SHAPE_WIDTH;
-}
-
 std::vector<std::uint8_t> icon_pixels(const Page& page, int size) {
-    const int height = picture_height(size);
-    const int top = (size - height) / 2;
+    // Icons are small: the nearest shape to 4:3 keeps the picture's
+    // proportions best.
+    const PixelRect picture = fit_picture_shape(size, size, ShapeRounding::nearest);
+    const int height = picture.height;
+    const int top = picture.y;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) *
-                                   4);
+                                   BYTES_PER_PIXEL);
     for (int y = 0; y < height; ++y) {
         const Span rows = covered(y, height, SCREEN_HEIGHT);
         for (int x = 0; x < size; ++x) {
@@ -65,14 +67,10 @@ std::vector<std::uint8_t> icon_pixels(const Page& page, int size) {
             for (std::size_t c = 1; c < COLOURS; ++c) {
                 if (counts[c] > counts[colour] || (colour == 0 && counts[c] > 0)) colour = c;
             }
-            const Rgb rgb = EGA_PALETTE[colour];
             const auto at = (static_cast<std::size_t>(top + y) * static_cast<std::size_t>(size) +
                              static_cast<std::size_t>(x)) *
-                            4;
-            rgba[at] = rgb.red;
-            rgba[at + 1] = rgb.green;
-            rgba[at + 2] = rgb.blue;
-            rgba[at + 3] = OPAQUE;
+                            BYTES_PER_PIXEL;
+            std::memcpy(&rgba[at], &PNG_COLOURS[colour], BYTES_PER_PIXEL);
         }
     }
     return rgba;

@@ -18,7 +18,4 @@ Page finished_page();
 // several, so that no dot is lost at small sizes; else it is black.
 std::vector<std::uint8_t> icon_pixels(const Page& page, int size);
 
-// The height of the picture in an icon of that width.
-int picture_height(int size);
-
 }  // namespace icon

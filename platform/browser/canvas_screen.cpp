@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "platform/browser/canvas_layout.h"
-#include "platform/browser/canvas_pixels.h"
 #include "platform/browser/page.h"
+#include "platform/core/pixel_packing.h"
 
 namespace browser {
 
@@ -44,15 +44,17 @@ void CanvasScreen::lay_out() {
     const page::Viewport viewport = page::viewport();
     const CanvasLayout layout =
         fit_canvas(viewport.css_width, viewport.css_height, viewport.device_pixel_ratio);
-    // Resized canvases have lost their pictures.
-    slots_ = PictureSlots(slots_for_canvas(layout.canvas_width, layout.canvas_height));
-    page::apply_layout(layout, slots_.count());
+    // Canvases given their size, even the one they had, have lost their
+    // pictures: the cache starts again.
+    kept_ = PictureCache(KEPT_CANVAS_BYTES, MOST_KEPT_PAGES);
+    kept_.resize(layout.canvas_width, layout.canvas_height);
+    page::apply_layout(layout, kept_.slots());
     show(last_);
 }
 
 void CanvasScreen::show(const Page& page) {
     last_ = page;
-    const PictureSlots::Place place = slots_.place(page);
+    const PictureCache::Place place = kept_.place(page);
     if (place.needs_drawing) {
         // A picture shown again was looked at when it was drawn.
         if (controls_shown_ &&
@@ -60,7 +62,7 @@ void CanvasScreen::show(const Page& page) {
             page::hide_controls();
             controls_shown_ = false;
         }
-        page_to_rgba(page, pixels_);
+        pack_page(page, ByteOrder::rgba_bytes, pixels_);
         page::draw(place.slot, pixels_.data());
     } else {
         page::show_slot(place.slot);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "platform/browser/picture_slots.h"
 #include "platform/core/picture.h"
+#include "platform/core/picture_cache.h"
 #include "platform/core/screen.h"
 
 namespace browser {
@@ -16,8 +17,8 @@ namespace browser {
 // later than that, so none is skipped, each is shown for whole frames, and
 // the wait falls before the frame's first look at the keyboard. A hidden tab
 // has no frames: the program then sleeps in the wait for one.
-// Each picture is enlarged once into a canvas of its own (PictureSlots);
-// showing it again only shows that canvas.
+// Each picture is enlarged once into a canvas of its own (a slot of the
+// PictureCache); showing it again only shows that canvas.
 //
 // Keys reach the keyboard buffer through BrowserKeys as the browser delivers
 // them, which it does whenever the program waits: for a frame, an idle
@@ -46,8 +47,12 @@ class CanvasScreen final : public Screen {
     CanvasScreen();
     void show(const Page& page);
 
+    // Up to the display's eight pages, within 64 MiB of canvases.
+    static constexpr std::int64_t KEPT_CANVAS_BYTES = std::int64_t{64} << 20;
+    static constexpr std::size_t MOST_KEPT_PAGES = 8;
+
     std::array<std::uint32_t, PAGE_PIXELS> pixels_{};
-    PictureSlots slots_{1};
+    PictureCache kept_{KEPT_CANVAS_BYTES, MOST_KEPT_PAGES};
     Page last_{};
     bool controls_shown_ = false;
 };

@@ -1,23 +1,16 @@
 #pragma once
 
+#include "platform/core/picture_shape.h"
+
 // Where the 320x200 picture goes on a screen of real pixels (a window, a
 // browser's canvas), and how it is scaled there.
 //
 // The picture is shown at the 4:3 shape of the monitors it was made for (a
 // pixel 1.2 times as tall as wide, 320x240 logical), as the largest 4:3
-// rectangle that fits, centred; the rest stays black. It is first enlarged by
-// whole factors with nearest-neighbour sampling, then brought to the exact
-// size with linear filtering, so that every row is as tall as every other and
-// an edge blurs by at most one output pixel.
-
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-
-    bool empty() const { return width <= 0 || height <= 0; }
-};
+// rectangle that fits, its sides rounded down, centred; the rest stays black. It is first enlarged
+// by whole factors with nearest-neighbour sampling, then brought to the exact size with linear
+// filtering, so that every row is as tall as every other and an edge blurs by at most one output
+// pixel.
 
 struct PictureLayout {
     // In output pixels; at least 1x1 when the output is, empty when it is.

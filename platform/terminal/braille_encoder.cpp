@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/core/picture_shape.h"
 #include "platform/terminal/terminal_colour.h"
 
 namespace terminal {
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int DOTS_ACROSS = 2;
 constexpr int DOTS_DOWN = 4;
-constexpr int SHAPE_WIDTH = PICTURE_SHAPE_WIDTH;
-constexpr int SHAPE_HEIGHT = PICTURE_SHAPE_HEIGHT;
 constexpr std::size_t COLOURS = 16;
 
 // The braille bit of the dot at (column, row) within a cell.
@@ -24,11 +23,10 @@ constexpr std::uint8_t DOT_BIT[DOTS_ACROSS][DOTS_DOWN] = {
 
 }  // namespace
 
-std::vector<BrailleEncoder::PixelSpan> BrailleEncoder::spans(int dots, int picture_dots,
+std::vector<BrailleEncoder::PixelSpan> BrailleEncoder::spans(int dots, int first, int picture_dots,
                                                              int pixels) {
     std::vector<PixelSpan> result(static_cast<std::size_t>(dots));
     if (picture_dots <= 0) return result;
-    const int first = (dots - picture_dots) / 2;
     if (picture_dots >= pixels) {
         // A pixel covers at least one dot: each dot shows the pixel under its
         // middle, so every pixel owns at least one dot.
@@ -56,17 +54,11 @@ BrailleEncoder::BrailleEncoder(int columns, int rows)
     if (columns_ == 0 || rows_ == 0) columns_ = rows_ = 0;
     const int dots_across = columns_ * DOTS_ACROSS;
     const int dots_down = rows_ * DOTS_DOWN;
-    int picture_across = dots_across;
-    int picture_down = dots_down;
-    if (dots_across * SHAPE_HEIGHT > dots_down * SHAPE_WIDTH) {
-        picture_across = (dots_down * SHAPE_WIDTH * 2 + SHAPE_HEIGHT) / (SHAPE_HEIGHT * 2);
-    } else {
-        picture_down = (dots_across * SHAPE_HEIGHT * 2 + SHAPE_WIDTH) / (SHAPE_WIDTH * 2);
-    }
-    picture_across = std::clamp(picture_across, std::min(1, dots_across), dots_across);
-    picture_down = std::clamp(picture_down, std::min(1, dots_down), dots_down);
-    dot_columns_ = spans(dots_across, picture_across, SCREEN_WIDTH);
-    dot_rows_ = spans(dots_down, picture_down, SCREEN_HEIGHT);
+    // Dots are few: the nearest shape to 4:3 keeps the picture's proportions
+    // best.
+    const PixelRect picture = fit_picture_shape(dots_across, dots_down, ShapeRounding::nearest);
+    dot_columns_ = spans(dots_across, picture.x, picture.width, SCREEN_WIDTH);
+    dot_rows_ = spans(dots_down, picture.y, picture.height, SCREEN_HEIGHT);
     columns_of_pixel_ = dots_of_pixels(dot_columns_, SCREEN_WIDTH);
 }
 

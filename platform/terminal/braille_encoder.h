@@ -45,7 +45,9 @@ class BrailleEncoder {
         std::uint16_t begin = 0;
         std::uint16_t end = 0;
     };
-    static std::vector<PixelSpan> spans(int dots, int picture_dots, int pixels);
+    // For each of `dots`, of which the picture's `picture_dots` begin at
+    // `first`.
+    static std::vector<PixelSpan> spans(int dots, int first, int picture_dots, int pixels);
     // The inverse: the dots (columns or rows) that show one pixel.
     static std::vector<PixelSpan> dots_of_pixels(const std::vector<PixelSpan>& spans, int pixels);
 

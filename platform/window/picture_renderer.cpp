@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/window/ega_palette.h"
+#include "platform/core/pixel_packing.h"
 
 namespace window {
 
@@ -54,7 +54,8 @@ PictureRenderer::PictureRenderer(SDL_Renderer* renderer, TexturePtr page_texture
     : renderer_(renderer),
       page_texture_(std::move(page_texture)),
       format_(format),
-      max_texture_side_(max_texture_side) {}
+      max_texture_side_(max_texture_side),
+      kept_(KEPT_TEXTURE_BYTES, MOST_KEPT_PAGES) {}
 
 void PictureRenderer::set_page(const Page& page) {
     if (page == page_) return;
@@ -63,17 +64,16 @@ void PictureRenderer::set_page(const Page& page) {
 }
 
 void PictureRenderer::forget_kept_pages() {
-    for (auto& finished : finished_) finished.drawn = false;
+    for (std::size_t slot = 0; slot < kept_textures_.size(); ++slot) kept_.forget(slot);
 }
 
 std::size_t PictureRenderer::kept_pages() const {
-    return static_cast<std::size_t>(std::count_if(finished_.begin(), finished_.end(),
-                                                  [](const FinishedPage& f) { return f.drawn; }));
+    return kept_.pages_held();
 }
 
 void PictureRenderer::upload_page() {
     if (page_uploaded_) return;
-    page_to_argb(page_, pixels_);
+    pack_page(page_, ByteOrder::argb_word, pixels_);
     SDL_UpdateTexture(page_texture_.get(), nullptr, pixels_.data(), SCREEN_WIDTH * BYTES_PER_PIXEL);
     page_uploaded_ = true;
 }
@@ -96,43 +96,29 @@ SDL_Texture* PictureRenderer::whole_scaled_page() {
     return whole_scaled_.get();
 }
 
-PictureRenderer::FinishedPage* PictureRenderer::slot_for_new_page() {
-    const std::int64_t bytes = std::int64_t{finished_width_} * finished_height_ * BYTES_PER_PIXEL;
-    const auto most = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(KEPT_TEXTURE_BYTES / bytes, 1, MOST_KEPT_PAGES));
-    if (finished_.size() < most) {
-        TexturePtr texture = make_texture(renderer_, format_, SDL_TEXTUREACCESS_TARGET,
-                                          finished_width_, finished_height_);
-        if (texture) {
-            finished_.push_back({.page = {}, .texture = std::move(texture)});
-            return &finished_.back();
-        }
-        if (finished_.empty()) return nullptr;
-    }
-    // The one unused for longest makes room.
-    return &*std::min_element(
-        finished_.begin(), finished_.end(),
-        [](const FinishedPage& a, const FinishedPage& b) { return a.last_used < b.last_used; });
+bool PictureRenderer::make_kept_texture() {
+    TexturePtr texture = make_texture(renderer_, format_, SDL_TEXTUREACCESS_TARGET,
+                                      layout_.picture.width, layout_.picture.height);
+    if (!texture) return false;
+    kept_textures_.push_back(std::move(texture));
+    return true;
 }
 
 SDL_Texture* PictureRenderer::finished_page() {
     if (SDL_RenderTargetSupported(renderer_) != SDL_TRUE) return nullptr;
-    const int width = layout_.picture.width;
-    const int height = layout_.picture.height;
-    if (width != finished_width_ || height != finished_height_) {
-        finished_.clear();
-        finished_width_ = width;
-        finished_height_ = height;
-    }
-    for (auto& finished : finished_) {
-        if (finished.drawn && finished.page == page_) {
-            finished.last_used = ++uses_;
-            return finished.texture.get();
+    if (kept_.resize(layout_.picture.width, layout_.picture.height)) kept_textures_.clear();
+    PictureCache::Place place = kept_.place(page_);
+    if (!place.needs_drawing) return kept_textures_[place.slot].get();
+    if (place.slot == kept_textures_.size() && !make_kept_texture()) {
+        if (kept_textures_.empty()) {
+            kept_.forget(place.slot);
+            return nullptr;
         }
+        // The renderer can make no more: the pages kept make room.
+        kept_.limit_slots(kept_textures_.size());
+        place = kept_.place(page_);
     }
-    FinishedPage* slot = slot_for_new_page();
-    if (slot == nullptr) return nullptr;
-    slot->drawn = false;
+    SDL_Texture* const target = kept_textures_[place.slot].get();
     // Whole factors first, crisp; then linear to the exact size, so that no
     // row is dropped and an edge blurs by one pixel at most. Without a
     // whole-factor stage (a picture about the page's size, or no texture
@@ -145,13 +131,13 @@ SDL_Texture* PictureRenderer::finished_page() {
         source = page_texture_.get();
         SDL_SetTextureScaleMode(source, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
-    if (SDL_SetRenderTarget(renderer_, slot->texture.get()) != 0) return nullptr;
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        kept_.forget(place.slot);
+        return nullptr;
+    }
     SDL_RenderCopy(renderer_, source, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
-    slot->page = page_;
-    slot->drawn = true;
-    slot->last_used = ++uses_;
-    return slot->texture.get();
+    return target;
 }
 
 void PictureRenderer::draw_unkept(const SDL_Rect& target) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/picture.h"
+#include "platform/core/picture_cache.h"
 #include "platform/core/picture_layout.h"
 
 namespace window {
@@ -46,13 +47,6 @@ class PictureRenderer {
     std::size_t kept_pages() const;
 
   private:
-    struct FinishedPage {
-        Page page{};
-        TexturePtr texture;
-        bool drawn = false;
-        std::uint64_t last_used = 0;
-    };
-
     PictureRenderer(SDL_Renderer* renderer, TexturePtr page_texture, Uint32 format,
                     int max_texture_side);
     void upload_page();
@@ -60,7 +54,9 @@ class PictureRenderer {
     // renderer can make no such texture, and then the page is drawn from
     // its texture straight onto the output.
     SDL_Texture* finished_page();
-    FinishedPage* slot_for_new_page();
+    // The texture of a slot the cache hands out for the first time; false
+    // when the renderer cannot make it.
+    bool make_kept_texture();
     // The page's whole-factor stage, drawn; null when the renderer cannot
     // hold it.
     SDL_Texture* whole_scaled_page();
@@ -77,10 +73,8 @@ class PictureRenderer {
     TexturePtr whole_scaled_;
     int whole_width_ = 0;
     int whole_height_ = 0;
-    std::vector<FinishedPage> finished_;
-    int finished_width_ = 0;
-    int finished_height_ = 0;
-    std::uint64_t uses_ = 0;
+    PictureCache kept_;
+    std::vector<TexturePtr> kept_textures_;  // by the cache's slot
     std::array<std::uint32_t, PAGE_PIXELS> pixels_{};
 };
 

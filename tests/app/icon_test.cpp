@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/icon/icon_picture.h"
 #include "app/window_icon.h"
 #include "tests/app/png_reader.h"
 #include "tests/support/case_name.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::array<std::uint8_t, 4> LIGHT_BLUE = {85, 85, 255, 255};
 constexpr std::array<std::uint8_t, 4> BLACK = {0, 0, 0, 255};
+constexpr std::array<std::uint8_t, 4> TRANSPARENT = {0, 0, 0, 0};
 
 // The visual page once the whole drawing is done and playback has shown its
 // first frame: page 1, finished.
@@ -144,6 +146,44 @@ TEST_P(InstalledIcon, IsBlackWhereThePageHasNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InstalledIcon, ::testing::ValuesIn(installed_icons()), CaseName{});
+
+// An icon is small: the picture's height is rounded to the nearest row, not
+// down, at sizes where the two part (4.5 rows, 7.5, 13.5).
+struct RoundedIcon {
+    const char* name;
+    int size;
+    int top;
+    int height;
+};
+
+void PrintTo(const RoundedIcon& icon, std::ostream* out) {
+    *out << icon.name;
+}
+
+class RoundedIconPicture : public ::testing::TestWithParam<RoundedIcon> {};
+
+TEST_P(RoundedIconPicture, TakesTheNearestWholeRow) {
+    const RoundedIcon icon = GetParam();
+    Page page{};
+    page.fill(9);
+    const std::vector<std::uint8_t> rgba = icon::icon_pixels(page, icon.size);
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(icon.size * icon.size * 4));
+    for (int y = 0; y < icon.size; ++y) {
+        const bool inside = y >= icon.top && y < icon.top + icon.height;
+        for (int x = 0; x < icon.size; ++x) {
+            const auto at = static_cast<std::size_t>((y * icon.size + x) * 4);
+            const std::array<std::uint8_t, 4> pixel = {rgba[at], rgba[at + 1], rgba[at + 2],
+                                                       rgba[at + 3]};
+            ASSERT_EQ(pixel, inside ? LIGHT_BLUE : TRANSPARENT) << "at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RoundedIconPicture,
+                         ::testing::Values(RoundedIcon{"six_pixels", 6, 0, 5},
+                                           RoundedIcon{"ten_pixels", 10, 1, 8},
+                                           RoundedIcon{"eighteen_pixels", 18, 2, 14}),
+                         CaseName{});
 
 // The window's icon is the same picture as the installed icon of its size.
 TEST(WindowIcon, IsTheInstalledIconOfItsSize) {

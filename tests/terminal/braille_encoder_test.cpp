@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/terminal/terminal_colour.h"
@@ -253,6 +254,38 @@ TEST_P(AtTerminalSize, CellsTakeTheColourOfThePixelsTheyShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AtTerminalSize, TERMINAL_SIZES, CaseName{});
+
+// Dots are coarse: the picture's side is rounded to the nearest dot, not
+// down, at sizes where the two part (426.7 dots across, 61.5 down).
+struct RoundedSize {
+    const char* name;
+    int columns;
+    int rows;
+    DotPicture::Box picture;
+};
+
+void PrintTo(const RoundedSize& size, std::ostream* out) {
+    *out << size.name;
+}
+
+class RoundedPicture : public ::testing::TestWithParam<RoundedSize> {};
+
+TEST_P(RoundedPicture, TakesTheNearestWholeDot) {
+    const RoundedSize size = GetParam();
+    const BrailleEncoder encoder(size.columns, size.rows);
+    Page page{};
+    page.fill(7);
+    const auto box = DotPicture(encoder, encoder.encode(page)).bounds();
+    EXPECT_EQ(
+        std::tie(box.left, box.top, box.right, box.bottom),
+        std::tie(size.picture.left, size.picture.top, size.picture.right, size.picture.bottom));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RoundedPicture,
+    ::testing::Values(RoundedSize{"bars_beside_250x80", 250, 80, {36, 0, 462, 319}},
+                      RoundedSize{"bars_above_41x50", 41, 50, {0, 69, 81, 130}}),
+    CaseName{});
 
 TEST(BrailleEncoderTest, EmptyTerminalGivesNoCells) {
     const BrailleEncoder encoder(0, 24);

@@ -37,6 +37,7 @@ class RenderedPicture {
     }
     const PictureLayout& layout() const { return picture_->layout(); }
     std::size_t kept_pages() const { return picture_->kept_pages(); }
+    void forget_kept_pages() { picture_->forget_kept_pages(); }
 
     std::uint32_t at(int x, int y) const {
         const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch;
@@ -244,6 +245,31 @@ TEST(PictureRenderingPages, PlaybacksSixPagesStayFinished) {
             ASSERT_EQ(lit_pixels(out), dots_of(pages[n])) << "round " << round << ", page " << n;
         }
         EXPECT_EQ(out.kept_pages(), pages.size()) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace window
+
+namespace window {
+namespace {
+
+// The renderer lost its targets' contents (a reset after a resize): every
+// kept page is finished again as it comes, and kept again, each shown as it
+// is.
+TEST(PictureRenderingPages, PagesTheRendererLostAreFinishedAgain) {
+    RenderedPicture out(960, 720);
+    ASSERT_TRUE(out.ready()) << SDL_GetError();
+    std::vector<Page> pages;
+    for (int n = 0; n < 3; ++n) pages.push_back(page_with({{50 * n, 20 * n}, {300 - n, 150}}));
+    for (const Page& page : pages) out.draw(page);
+    ASSERT_EQ(out.kept_pages(), 3u);
+    out.forget_kept_pages();
+    EXPECT_EQ(out.kept_pages(), 0u);
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        out.draw(pages[n]);
+        ASSERT_EQ(lit_pixels(out), dots_of(pages[n])) << "page " << n;
+        EXPECT_EQ(out.kept_pages(), n + 1);
     }
 }
 
