@@ -129,7 +129,7 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_FUZZ=ON $(CHECKS) >/dev/null
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target spindles_run_fuzzer
-	./$(BUILD)-fuzz/tests/spindles_run_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
+	./$(BUILD)-fuzz/tests/oracle/spindles_run_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -33,7 +33,7 @@ SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__
 DEFAULT_SPINDLES = os.path.join(SOURCE_ROOT, "build", "spindles")
 DEFAULT_EXPECTED = os.path.join(SOURCE_ROOT, "build", "tests", "window",
                                 "window_expected_picture")
-DEFAULT_INPUT_END = os.path.join(SOURCE_ROOT, "build", "tests", "spindles_input_end")
+DEFAULT_INPUT_END = os.path.join(SOURCE_ROOT, "build", "tests", "oracle", "spindles_input_end")
 # Runs a program in a pane and notes whether a signal ended it.
 REPORT_ENDING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report_ending.py")
 DEFAULT_GL_PROBE = os.path.join(SOURCE_ROOT, "build", "tests", "window",
