@@ -78,7 +78,14 @@ endfunction()
 # each on a line of its own whatever the length of the paths).
 function(spindles_check_includes dir rule)
   spindles_fence_allowed(${rule} allowed)
-  file(GLOB_RECURSE sources "${dir}/*.h" "${dir}/*.cpp")
+  if(CMAKE_SCRIPT_MODE_FILE)
+    file(GLOB_RECURSE sources "${dir}/*.h" "${dir}/*.cpp")
+  else()
+    # An added file and an edited one bring the build back here, however
+    # the build is started: a wrong include fails the next build.
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
+  endif()
   if(NOT sources)
     message(FATAL_ERROR "no sources to check in ${dir}")
   endif()
