@@ -20,6 +20,20 @@ JOBS ?= $(shell nproc)
 # like a packager's build, does not.
 CHECKS = -DSPINDLES_WERROR=ON
 
+# Configures the build folder $(1) with the cmake options $(2), cmake run
+# through $(3) when given (emcmake, or variables for its environment): only
+# when the folder has no cache yet or was configured otherwise (its
+# configured-with file records the words of the last configure, one a line,
+# flags from dpkg-buildflags as they came out). Between two, the build runs cmake
+# again by itself whenever a CMakeLists.txt, a test file or a source the
+# include fence checks has changed.
+configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
+  if [ ! -f $(1)/CMakeCache.txt ] || [ "$$wanted" != "$$(cat $(1)/configured-with 2>/dev/null)" ]; then \
+    rm -f $(1)/configured-with && \
+    $(3) cmake -S . -B $(1) $(2) >/dev/null && \
+    printf '%s\n' "$$wanted" > $(1)/configured-with; \
+  fi
+
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
         fuzz format format-check clean install package package-test web serve release \
         cross cross-digests
@@ -55,8 +69,8 @@ deps:
 
 # Everything: the program, the tests and the benchmarks.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CHECKS) \
-	  -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) $(CROSS_TOOLCHAIN) >/dev/null
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CHECKS) \
+	  -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) $(CROSS_TOOLCHAIN))
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program, its desktop entry, icons, manual page and documents under
@@ -74,9 +88,9 @@ PACKAGE_BUILD ?= $(BUILD)-package
 DEB_FLAGS = $(if $(ARCH),DEB_HOST_ARCH=$(ARCH)) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
   dpkg-buildflags --get
 package: deps-package
-	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF $(CHECKS) \
+	$(call configure,$(PACKAGE_BUILD),-DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF $(CHECKS) \
 	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" $(CROSS_TOOLCHAIN) >/dev/null
+	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" $(CROSS_TOOLCHAIN))
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
@@ -89,7 +103,7 @@ package-test: deps package
 # own options, so warnings stay warnings; then its unit tests, since the
 # numbers must come out the same at every optimisation.
 release: deps
-	cmake -S . -B $(BUILD)-release -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(call configure,$(BUILD)-release,-DCMAKE_BUILD_TYPE=Release)
 	cmake --build $(BUILD)-release -j $(JOBS)
 	cd $(BUILD)-release && ctest --output-on-failure -j $(JOBS) -LE e2e
 
@@ -99,8 +113,8 @@ release: deps
 WEB_BUILD ?= build-web
 web: deps-run deps-web $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target spindles_web_icons
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(CHECKS) \
-	  -DSPINDLES_WEB_ICONS=$(CURDIR)/$(BUILD)/app/web-icons >/dev/null
+	$(call configure,$(WEB_BUILD),-DCMAKE_BUILD_TYPE=Release $(CHECKS) \
+	  -DSPINDLES_WEB_ICONS=$(CURDIR)/$(BUILD)/app/web-icons,NODE_PATH=/usr/share/nodejs emcmake)
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Serves the page on this machine only, unless HOST says otherwise
@@ -113,13 +127,13 @@ serve: web
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
-	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DSPINDLES_SANITIZE=ON $(CHECKS) >/dev/null
+	$(call configure,$(BUILD)-sanitize,-DCMAKE_BUILD_TYPE=Debug -DSPINDLES_SANITIZE=ON $(CHECKS))
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # The whole build and the unit tests with clang, warnings as errors.
 clang: deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKS) >/dev/null
+	$(call configure,$(BUILD)-clang,-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKS),CC=clang CXX=clang++)
 	cmake --build $(BUILD)-clang -j $(JOBS)
 	cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS) -LE e2e
 
@@ -127,9 +141,9 @@ clang: deps
 # run ends, for FUZZ_SECONDS (60 unless told).
 FUZZ_SECONDS ?= 60
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_FUZZ=ON $(CHECKS) >/dev/null
+	$(call configure,$(BUILD)-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_FUZZ=ON $(CHECKS),CC=clang CXX=clang++)
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target spindles_run_fuzzer
-	./$(BUILD)-fuzz/tests/spindles_run_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
+	./$(BUILD)-fuzz/tests/oracle/spindles_run_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -13,7 +13,6 @@ add_subdirectory(numerics)
 add_subdirectory(platform/core)
 add_subdirectory(animation)
 add_subdirectory(platform/browser)
-spindles_check_includes(${PROJECT_SOURCE_DIR}/app app)
 
 add_executable(spindles_web app/browser_main.cpp)
 target_link_libraries(spindles_web PRIVATE spindles_animation spindles_core spindles_browser)

@@ -18,6 +18,18 @@
 # Also runs as a script, for the tests of the fence itself:
 #   cmake -DFENCE_DIR=<folder> -DFENCE_RULE=<rule> -P IncludeFence.cmake
 
+# Every folder of code, below the project's root, with the rule it keeps.
+set(SPINDLES_FENCED_FOLDERS
+    animation:animation
+    numerics:numerics
+    platform/core:core
+    platform/console:console
+    platform/memory:memory
+    platform/window:window
+    platform/terminal:terminal
+    platform/browser:browser
+    app:app)
+
 set(SPINDLES_FENCE_ANIMATION_QUOTED
     "^animation/[a-z_]+\\.h$"
     "^platform/core/platform\\.h$"
@@ -66,7 +78,14 @@ endfunction()
 # each on a line of its own whatever the length of the paths).
 function(spindles_check_includes dir rule)
   spindles_fence_allowed(${rule} allowed)
-  file(GLOB_RECURSE sources "${dir}/*.h" "${dir}/*.cpp")
+  if(CMAKE_SCRIPT_MODE_FILE)
+    file(GLOB_RECURSE sources "${dir}/*.h" "${dir}/*.cpp")
+  else()
+    # An added file and an edited one bring the build back here, however
+    # the build is started: a wrong include fails the next build.
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
+  endif()
   if(NOT sources)
     message(FATAL_ERROR "no sources to check in ${dir}")
   endif()
@@ -99,6 +118,16 @@ function(spindles_check_includes dir rule)
   if(refusals)
     message(FATAL_ERROR "include fence:${refusals}\n  (see cmake/IncludeFence.cmake)\n")
   endif()
+endfunction()
+
+# Checks every folder of SPINDLES_FENCED_FOLDERS below `root`.
+function(spindles_check_fenced_folders root)
+  foreach(fenced IN LISTS SPINDLES_FENCED_FOLDERS)
+    string(REPLACE ":" ";" parts ${fenced})
+    list(GET parts 0 folder)
+    list(GET parts 1 rule)
+    spindles_check_includes("${root}/${folder}" ${rule})
+  endforeach()
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE AND FENCE_DIR AND FENCE_RULE)

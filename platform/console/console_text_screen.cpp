@@ -2,22 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/core/write_all.h"
 
 namespace console {
-
-namespace {
-
-void write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-}  // namespace
 
 void ConsoleTextScreen::write_message(std::string_view text) {
     write_all(STDERR_FILENO, text);

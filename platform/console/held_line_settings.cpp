@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/core/catch_signal.h"
+
 namespace console {
 
 namespace {
@@ -29,11 +31,8 @@ extern "C" void put_back_held_settings(int) {
 HeldLineSettings::HeldLineSettings(int terminal_fd, const termios& settings) {
     held_terminal = terminal_fd;
     held_settings = settings;
-    struct sigaction action {};
-    action.sa_handler = put_back_held_settings;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGCONT, &action, &previous_);
+    signal_handling::catch_signal(SIGCONT, put_back_held_settings,
+                                  signal_handling::Handler::returns, &previous_);
 }
 
 HeldLineSettings::~HeldLineSettings() {

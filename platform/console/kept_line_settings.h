@@ -1,7 +1,8 @@
 #pragma once
 
-#include <signal.h>
 #include <termios.h>
+
+#include "platform/core/terminal_restore.h"
 
 namespace console {
 
@@ -20,8 +21,9 @@ class KeptLineSettings {
     KeptLineSettings& operator=(const KeptLineSettings&) = delete;
 
   private:
-    bool caught_[NSIG] = {};
-    struct sigaction previous_[NSIG] {};
+    int terminal_;
+    termios settings_;
+    TerminalRestore restore_;
 };
 
 }  // namespace console

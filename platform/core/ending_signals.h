@@ -1,11 +1,11 @@
 #pragma once
 
 // For the back ends that change a terminal and must put it back whatever ends
-// the process: which signals end it, how to catch one so that even a crash
-// (a stack overflow included) reaches its handler, and how a handler then
-// ends the process as the signal would have. Everything a handler calls here
-// is async-signal-safe. POSIX only: the back ends of a desktop process
-// include it, the logic and the shared host code do not.
+// the process: which signals end it, and how a handler then ends the process
+// as the signal would have (catch_signal.h installs the handler, and
+// terminal_restore.h is the whole of it for a terminal). Everything a handler
+// calls here is async-signal-safe. POSIX only: the back ends of a desktop
+// process include it, the logic and the shared host code do not.
 
 #include <signal.h>
 #include <unistd.h>
@@ -35,30 +35,6 @@ void for_each(Visit visit) {
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
         visit(signal_number);
     }
-}
-
-// A handler's own stack, so that a crash by stack overflow still runs it.
-// Kept when the thread has one already (a sanitizer's, say).
-inline void use_alternate_stack() {
-    alignas(16) static char stack[1 << 16];
-    stack_t current{};
-    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
-    stack_t own{};
-    own.ss_sp = stack;
-    own.ss_size = sizeof stack;
-    sigaltstack(&own, nullptr);
-}
-
-// Installs `handler` for `signal_number`, keeping the disposition it replaces
-// in `previous`. Every other signal waits while the handler runs, so that two
-// of them never restore at once.
-inline void catch_signal(int signal_number, void (*handler)(int), struct sigaction* previous) {
-    use_alternate_stack();
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = SA_ONSTACK;
-    sigaction(signal_number, &action, previous);
 }
 
 // Ends the process by `signal_number` with its default action (the status a

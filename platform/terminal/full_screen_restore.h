@@ -1,7 +1,9 @@
 #pragma once
 
-#include <csignal>
+#include <cstddef>
 #include <string_view>
+
+#include "platform/core/terminal_restore.h"
 
 namespace terminal {
 
@@ -21,21 +23,16 @@ namespace terminal {
 class FullScreenRestore {
   public:
     FullScreenRestore(std::string_view leave_bytes, int terminal_fd, bool (*is_taken_by_loop)(int));
-    ~FullScreenRestore();
-    FullScreenRestore(const FullScreenRestore&) = delete;
-    FullScreenRestore& operator=(const FullScreenRestore&) = delete;
 
     void catch_signals();
     void release_signals();
 
     // Room for the bytes that leave the full screen; longer ones are cut.
-    static constexpr std::size_t LEAVE_BYTES_CAPACITY = 256;
+    static constexpr std::size_t LEAVE_BYTES_CAPACITY = TerminalRestore::BYTES_CAPACITY;
 
   private:
     bool (*is_taken_by_loop_)(int);
-    bool caught_ = false;
-    bool caught_signal_[NSIG] = {};
-    struct sigaction previous_[NSIG] {};
+    TerminalRestore restore_;
 };
 
 }  // namespace terminal

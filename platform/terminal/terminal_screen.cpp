@@ -8,13 +8,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <ctime>
 #include <string_view>
 
 #include "platform/core/program_ended.h"
+#include "platform/core/write_all.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/ncurses_api.h"
 #include "platform/terminal/open_terminal.h"
@@ -48,15 +48,6 @@ std::FILE* open_input(bool keys_from_terminal) {
     std::FILE* input = fdopen(fd, "r");
     if (!input) close(fd);
     return input;
-}
-
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 // Whether the terminal's input and settings are the program's now: not when

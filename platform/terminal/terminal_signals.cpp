@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <iterator>
 
+#include "platform/core/catch_signal.h"
+
 namespace terminal {
 
 namespace {
@@ -42,14 +44,10 @@ extern "C" void record_signal(int signal_number) {
     errno = saved_errno;
 }
 
-void catch_signal(int signal_number) {
-    struct sigaction action {};
-    action.sa_handler = record_signal;
-    sigemptyset(&action.sa_mask);
-    // Writes to the terminal and reads resume after the handler; the loop
-    // notices the signal at its next check, at most a frame later.
-    action.sa_flags = SA_RESTART;
-    sigaction(signal_number, &action, nullptr);
+// Writes to the terminal and reads resume after the handler; the loop
+// notices the signal at its next check, at most a frame later.
+void hand_to_loop(int signal_number) {
+    signal_handling::catch_signal(signal_number, record_signal, signal_handling::Handler::returns);
 }
 
 }  // namespace
@@ -63,7 +61,7 @@ TerminalSignals::TerminalSignals() {
     for (std::size_t i = 0; i < std::size(CAUGHT); ++i) {
         sigaction(CAUGHT[i], nullptr, &previous_[i]);
         if (keeps_ignored(CAUGHT[i]) && previous_[i].sa_handler == SIG_IGN) continue;
-        catch_signal(CAUGHT[i]);
+        hand_to_loop(CAUGHT[i]);
     }
 }
 
@@ -118,7 +116,7 @@ void TerminalSignals::stop_process() {
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, nullptr);
     raise(SIGTSTP);
-    catch_signal(SIGTSTP);
+    hand_to_loop(SIGTSTP);
 }
 
 }  // namespace terminal

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <ctime>
 
-#include "platform/core/ending_signals.h"
+#include "platform/core/catch_signal.h"
 #include "platform/window/wayland_connection.h"
 
 namespace window {
@@ -97,7 +97,9 @@ void take_back_crashes_on_a_dead_connection() {
     if (installed) return;
     installed = true;
     for (std::size_t i = 0; i < std::size(CRASHES); ++i) {
-        ending_signals::catch_signal(CRASHES[i], on_crash, &previous_crash_actions[i]);
+        signal_handling::catch_signal(CRASHES[i], on_crash,
+                                      signal_handling::Handler::restores_and_ends,
+                                      &previous_crash_actions[i]);
     }
 }
 

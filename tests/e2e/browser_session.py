@@ -16,8 +16,8 @@ import threading
 import pytest
 
 import browser_driver
-from conftest import Picture, XSession, parse_ppm
 from harness import PAGE_HEIGHT, PAGE_WIDTH, wait_until
+from x_session import Picture, XSession, parse_ppm
 
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # Where `make web` puts the page; `make test` passes its own through this.

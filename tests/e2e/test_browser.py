@@ -12,12 +12,12 @@ import time
 import pytest
 
 import browser_driver
-from conftest import XSession
 from browser_session import (ONE_FILE, VIEWPORT, WEB_BUILD, Page, PageServer,  # noqa: F401
                              engine, file_url, open_page, page, page_server, start_browser)
 from harness import (DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, intervals,
                      pause_off_the_beat, session_processes, wait_until)
 from test_window import mismatches
+from x_session import XSession
 
 ENDED = "Spindles has ended"
 # The mode switch is the first whole-page change. The first page step draws

@@ -14,9 +14,9 @@ import pytest
 from Xlib import X
 from Xlib import display as xdisplay
 
-from conftest import SOURCE_ROOT, die_with_parent
-from harness import (EXIT_FATAL, EXIT_OK, FATAL_LINES, WINDOW_TITLE, braille_cells, wait_until,
-                     without_display)
+from conftest import SOURCE_ROOT
+from harness import (EXIT_FATAL, EXIT_OK, FATAL_LINES, WINDOW_TITLE, braille_cells, die_with_parent,
+                     wait_until, without_display)
 
 EXIT_BAD_COMMAND_LINE = 2
 USAGE_START = "Usage: spindles "

@@ -10,11 +10,11 @@ import time
 import pytest
 from Xlib import display as xdisplay
 
-from conftest import XSession
 from harness import (DOT, DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, LIGHT_BLUE,
                      NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, WINDOW_TITLE, TimedOut,
                      slow_playback_with_left_arrows, wait_until, without_display)
 from window_draws import WindowDraws
+from x_session import XSession
 
 OPENING_SIZE = (960, 720)
 

@@ -15,11 +15,11 @@ import pytest
 from Xlib import X
 from Xlib import display as xdisplay
 
-from conftest import XSession, die_with_parent
 from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, WINDOW_TITLE,
-                     exit_after_signal, wait_until)
+                     die_with_parent, exit_after_signal, wait_until)
 from test_terminal import assert_restored
 from test_window import StillPage, wait_for_drawn_dots, wait_for_page
+from x_session import XSession
 
 # What Xlib prints when it ends the process itself (its warnings, such as
 # the garbage a dying connection delivers, are harmless).

@@ -15,8 +15,8 @@ import signal
 import subprocess
 import tempfile
 
-from conftest import Picture, die_with_parent, parse_ppm
-from harness import WINDOW_TITLE, wait_until
+from harness import WINDOW_TITLE, die_with_parent, wait_until
+from x_session import Picture, parse_ppm
 
 SOCKET = "wayland-spindles"
 # The user sway runs as when the tests run as root.
