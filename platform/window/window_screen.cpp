@@ -42,20 +42,20 @@ bool is_real_display_driver(const char* name) {
     return false;
 }
 
-SDL_Renderer* create_renderer(SDL_Window* window, RendererKind kind) {
+RendererPtr create_renderer(SDL_Window* window, RendererKind kind) {
     if (kind == RendererKind::software) {
         // On X11 the window's own pixels too, which SDL would otherwise keep
         // in an OpenGL texture; elsewhere SDL has no other way to show them.
         if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
-        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     }
     // Vsync is asked for, but only trusted once measured.
     constexpr Uint32 ATTEMPTS[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
                                    SDL_RENDERER_PRESENTVSYNC, 0};
     for (const Uint32 flags : ATTEMPTS) {
-        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+        if (RendererPtr renderer{SDL_CreateRenderer(window, -1, flags)}) return renderer;
     }
     return nullptr;
 }
@@ -68,12 +68,10 @@ void set_icon(SDL_Window* window, const WindowIcon& icon) {
                         static_cast<std::size_t>(icon.height) * BYTES_PER_PIXEL;
     if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() < needed) return;
     // SDL only reads the pixels, and copies them before the call returns.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32,
-        icon.width * BYTES_PER_PIXEL, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) return;
-    SDL_SetWindowIcon(window, surface);
-    SDL_FreeSurface(surface);
+        icon.width * BYTES_PER_PIXEL, SDL_PIXELFORMAT_RGBA32));
+    if (surface) SDL_SetWindowIcon(window, surface.get());
 }
 
 bool display_named() {
@@ -99,6 +97,13 @@ void check_display_while_opening() {
     }
 }
 
+// As above, with what was made so far left as it is when the display failed.
+void check_display_while_opening(WindowParts& parts) {
+    if (!display_was_lost() && !refused_request()) return;
+    parts.abandon();
+    check_display_while_opening();
+}
+
 }  // namespace
 
 std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
@@ -118,13 +123,12 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
         if (display_named()) failure = with_open_files_cause("the display could not be opened");
         return nullptr;
     }
-    if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    // From here on, a display that fails is left as it is: tearing SDL down
-    // would talk to a dead connection, and the process is about to end.
-    check_display_while_opening();
+    // Whatever fails from here on, what was made is freed on the way out,
+    // but for a display that failed (see WindowParts::abandon).
+    WindowParts parts;
+    parts.video = VideoSubsystem::started();
+    if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) return nullptr;
+    check_display_while_opening(parts);
     const RendererKind renderer_choice = renderer_kind(
         SDL_GetCurrentVideoDriver(), std::getenv("SDL_RENDER_DRIVER"), start.x11_gl_renderer);
     // Made hidden, and shown below once its renderer exists, within a bounded
@@ -138,82 +142,64 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
     // if it hangs up meanwhile.
     const bool on_wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
     const int wayland_connection = on_wayland ? start.wayland_connection : -1;
-    SDL_Window* sdl_window = nullptr;
     {
         const ExitOnCompositorHangUp watch(wayland_connection);
-        sdl_window = SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      size.width, size.height, flags);
+        parts.window.reset(SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED,
+                                            SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                            flags));
     }
-    if (sdl_window != nullptr) keep_running_after_display_loss(sdl_window);
-    check_display_while_opening();
-    const auto give_up = [&](std::string why) {
-        failure = std::move(why);
-        if (sdl_window != nullptr) SDL_DestroyWindow(sdl_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* const window = parts.window.get();
+    if (window != nullptr) keep_running_after_display_loss(window);
+    check_display_while_opening(parts);
+    if (window == nullptr) {
+        failure = with_open_files_cause("the window could not be created");
         return nullptr;
-    };
-    if (sdl_window == nullptr) {
-        return give_up(with_open_files_cause("the window could not be created"));
     }
-    exit_on_display_loss_during([&] { set_icon(sdl_window, options.icon); });
+    exit_on_display_loss_during([&] { set_icon(window, options.icon); });
     // OpenGL's libraries may crash on a connection lost under them, and
     // SDL's OpenGL renderer on X11 writes the icon again, to the window it
     // makes again.
-    SDL_Renderer* renderer = nullptr;
-    exit_on_display_loss_during([&] { renderer = create_renderer(sdl_window, renderer_choice); });
-    check_display_while_opening();
-    std::unique_ptr<PictureRenderer> picture;
-    if (renderer != nullptr) {
-        survive_display_loss([&] { picture = PictureRenderer::create(renderer); });
+    exit_on_display_loss_during([&] { parts.renderer = create_renderer(window, renderer_choice); });
+    check_display_while_opening(parts);
+    if (parts.renderer) {
+        survive_display_loss(
+            [&] { parts.picture = PictureRenderer::create(parts.renderer.get()); });
     }
-    check_display_while_opening();
-    if (!picture) {
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        return give_up({});
-    }
+    check_display_while_opening(parts);
+    if (!parts.picture) return nullptr;
     std::string not_shown;
     {
         const ExitOnCompositorHangUp watch(wayland_connection);
-        not_shown = show_new_window(sdl_window, usable);
+        not_shown = show_new_window(window, usable);
     }
-    check_display_while_opening();
+    check_display_while_opening(parts);
     if (!not_shown.empty()) {
-        picture.reset();
-        SDL_DestroyRenderer(renderer);
-        return give_up(std::move(not_shown));
+        failure = std::move(not_shown);
+        return nullptr;
     }
     SDL_StartTextInput();
-    auto screen =
-        std::unique_ptr<WindowScreen>(new WindowScreen(sdl_window, renderer, std::move(picture)));
+    auto screen = std::unique_ptr<WindowScreen>(new WindowScreen(std::move(parts)));
     screen->measure_vsync();
     return screen;
 }
 
-WindowScreen::WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
-                           std::unique_ptr<PictureRenderer> picture)
-    : window_(window),
-      renderer_(renderer),
-      picture_(std::move(picture)),
-      display_watch_(window),
-      pointer_(window, SteadyClock::now()),
+WindowScreen::WindowScreen(WindowParts parts)
+    : parts_(std::move(parts)),
+      display_watch_(window()),
+      pointer_(window(), SteadyClock::now()),
       pacer_(refresh_period_of(0)) {
     update_refresh_period();
 }
 
 WindowScreen::~WindowScreen() {
-    // On a lost display SDL's teardown would talk to a dead connection; the
-    // process is about to end, so it is left to the system. A display that
-    // refused a request is still there, and is closed as usual.
-    if (display_was_lost()) return;
-    picture_.reset();
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A display that refused a request is still there, and is closed as
+    // usual.
+    if (display_was_lost()) parts_.abandon();
 }
 
 void WindowScreen::update_refresh_period() {
     SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int display = SDL_GetWindowDisplayIndex(window());
     const int hz =
         (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) ? mode.refresh_rate : 0;
     pacer_.set_period(refresh_period_of(hz));
@@ -228,15 +214,15 @@ void WindowScreen::measure_vsync() {
     survive_display_loss([&] {
         auto previous = SteadyClock::now();
         for (int i = 0; i < WARM_UP + MEASURED; ++i) {
-            picture_->draw();
-            SDL_RenderPresent(renderer_);
+            picture().draw();
+            SDL_RenderPresent(renderer());
             const auto now = SteadyClock::now();
             if (i >= WARM_UP) intervals.push_back(now - previous);
             previous = now;
             if (display_was_lost()) return;
         }
         vsync_real_ = renderer_syncs_itself() && vsync_is_real(intervals, pacer_.period());
-        if (!vsync_real_) SDL_RenderSetVSync(renderer_, 0);
+        if (!vsync_real_) SDL_RenderSetVSync(renderer(), 0);
     });
     check_display();
 }
@@ -246,7 +232,7 @@ bool WindowScreen::renderer_syncs_itself() const {
     // of whole milliseconds (62.5 frames a second for 60 Hz) and still
     // reports it: only a swap interval the driver took can be real.
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) return false;
+    if (SDL_GetRendererInfo(renderer(), &info) != 0 || info.name == nullptr) return false;
     const std::string_view name = info.name;
     if (name == "software") return false;
     if (name.starts_with("opengl")) return SDL_GL_GetSwapInterval() != 0;
@@ -263,18 +249,18 @@ bool WindowScreen::within_useful_size() {
     const WindowSize largest =
         largest_useful_window(displays, {.width = INITIAL_WIDTH, .height = INITIAL_HEIGHT});
     WindowSize size;
-    SDL_GetWindowSize(window_, &size.width, &size.height);
+    SDL_GetWindowSize(window(), &size.width, &size.height);
     const WindowSize allowed = within(size, largest);
     if (allowed == size) return true;
     // Drawn at that size, SDL would make the window's pixels first; shrunk
     // before, it never does. The resize that follows redraws.
-    SDL_SetWindowSize(window_, allowed.width, allowed.height);
+    SDL_SetWindowSize(window(), allowed.width, allowed.height);
     redraw_needed_ = true;
     return false;
 }
 
 bool WindowScreen::visible() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    return (SDL_GetWindowFlags(window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
 void WindowScreen::check_display() {
@@ -290,11 +276,11 @@ void WindowScreen::present_page(const Page& page) {
         check_display();
         return;
     }
-    picture_->set_page(page);
+    picture().set_page(page);
     bool shown = false;
     if (!survive_display_loss([&] {
             shown = visible() && within_useful_size();
-            if (shown) picture_->draw();
+            if (shown) picture().draw();
         })) {
         check_display();
         return;
@@ -305,7 +291,7 @@ void WindowScreen::present_page(const Page& page) {
     // comes before the frame's first look at the keyboard, as vsync's does.
     const bool wait_for_vsync = vsync_real_ && shown;
     if (!wait_for_vsync) std::this_thread::sleep_until(pacer_.present_at(SteadyClock::now()));
-    if (shown && !survive_display_loss([&] { SDL_RenderPresent(renderer_); })) {
+    if (shown && !survive_display_loss([&] { SDL_RenderPresent(renderer()); })) {
         check_display();
         return;
     }
@@ -319,7 +305,7 @@ void WindowScreen::present_page(const Page& page) {
         early_presents_ = early ? early_presents_ + 1 : 0;
         if (early_presents_ >= EARLY_PRESENTS_TO_GIVE_UP) {
             vsync_real_ = false;
-            SDL_RenderSetVSync(renderer_, 0);
+            SDL_RenderSetVSync(renderer(), 0);
         }
         pacer_.synced(now);
     } else {
@@ -330,7 +316,7 @@ void WindowScreen::present_page(const Page& page) {
 
 void WindowScreen::refresh_pixels(const Page& page) {
     if (display_failed_) return;
-    picture_->set_page(page);
+    picture().set_page(page);
     redraw();
     check_display();
 }
@@ -340,14 +326,14 @@ void WindowScreen::redraw() {
     if (display_failed_) return;
     survive_display_loss([this] {
         if (!visible() || !within_useful_size()) return;
-        picture_->draw();
-        SDL_RenderPresent(renderer_);
+        picture().draw();
+        SDL_RenderPresent(renderer());
     });
 }
 
 void WindowScreen::toggle_fullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool fullscreen = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redraw_needed_ = true;
 }
 
@@ -380,7 +366,7 @@ void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            picture_->forget_kept_pages();
+            picture().forget_kept_pages();
             redraw_needed_ = true;
             break;
         case SDL_KEYDOWN: {

@@ -9,8 +9,8 @@
 #include "platform/core/screen.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/open_window.h"
-#include "platform/window/picture_renderer.h"
 #include "platform/window/pointer_hider.h"
+#include "platform/window/window_parts.h"
 
 namespace window {
 
@@ -38,8 +38,7 @@ class WindowScreen final : public Screen {
     void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
 
   private:
-    WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
-                 std::unique_ptr<PictureRenderer> picture);
+    explicit WindowScreen(WindowParts parts);
 
     void measure_vsync();
     void update_refresh_period();
@@ -56,9 +55,11 @@ class WindowScreen final : public Screen {
     // Raises IllegalFunctionCall the first time the display is found gone.
     void check_display();
 
-    SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    std::unique_ptr<PictureRenderer> picture_;
+    SDL_Window* window() const { return parts_.window.get(); }
+    SDL_Renderer* renderer() const { return parts_.renderer.get(); }
+    PictureRenderer& picture() const { return *parts_.picture; }
+
+    WindowParts parts_;
     DisplayWatch display_watch_;
     PointerHider pointer_;
     FramePacer pacer_;
