@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -86,49 +87,63 @@ WindowSize usable_area() {
     return {usable.w, usable.h};
 }
 
-// The display failed while the window was being opened.
-void check_display_while_opening() {
-    if (display_was_lost()) {
-        throw IllegalFunctionCall("in the window: " + current_display_name() + " went away");
-    }
+// How the display failed, if it did: the place of the IllegalFunctionCall
+// that reports it.
+std::optional<std::string> display_failure() {
+    if (display_was_lost()) return "in the window: " + current_display_name() + " went away";
     if (const auto refused = refused_request()) {
-        throw IllegalFunctionCall("in the window: " + current_display_name() +
-                                  " refused a request: " + *refused);
+        return "in the window: " + current_display_name() + " refused a request: " + *refused;
     }
+    return std::nullopt;
 }
 
-// As above, with what was made so far left as it is when the display failed.
-void check_display_while_opening(WindowParts& parts) {
-    if (!display_was_lost() && !refused_request()) return;
-    parts.abandon();
-    check_display_while_opening();
+// No window, and SDL said nothing of why.
+NoWindow unexplained() {
+    return {display_named() ? NoWindow::Reason::no_real_display : NoWindow::Reason::no_display, {}};
+}
+
+NoWindow window_failed(std::string what) {
+    return {NoWindow::Reason::window_failed, std::move(what)};
+}
+
+// The display failed while the window was opening.
+std::optional<NoWindow> failed_display() {
+    auto failure = display_failure();
+    if (!failure) return std::nullopt;
+    return NoWindow{NoWindow::Reason::display_failed, std::move(*failure)};
+}
+
+// As above, with what was made so far abandoned.
+std::optional<NoWindow> failed_display(WindowParts& parts) {
+    auto failed = failed_display();
+    if (failed) parts.abandon();
+    return failed;
 }
 
 }  // namespace
 
-std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
-                                                 std::string& failure) {
+WindowOpening WindowScreen::open(const WindowOptions& options) {
     // Signals keep their usual meaning: SDL would turn SIGINT and SIGTERM
     // into a close, and so into status 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     forbid_session_bus_launch();
     const VideoStart start = prepare_video_start();
-    if (!start.any_driver) return nullptr;
+    if (!start.any_driver) return unexplained();
     watch_for_display_loss();
     if (start.wayland_connection >= 0) watch_wayland_connection(start.wayland_connection);
     bool started = false;
     survive_display_loss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
     if (!started) {
-        check_display_while_opening();
-        if (display_named()) failure = with_open_files_cause("the display could not be opened");
-        return nullptr;
+        if (auto failed = failed_display()) return std::move(*failed);
+        if (!display_named()) return unexplained();
+        return window_failed(with_open_files_cause("the display could not be opened"));
     }
     // Whatever fails from here on, what was made is freed on the way out,
     // but for a display that failed (see WindowParts::abandon).
     WindowParts parts;
     parts.video = VideoSubsystem::started();
-    if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) return nullptr;
-    check_display_while_opening(parts);
+    if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) return unexplained();
+    if (auto failed = failed_display(parts)) return std::move(*failed);
     const RendererKind renderer_choice = renderer_kind(
         SDL_GetCurrentVideoDriver(), std::getenv("SDL_RENDER_DRIVER"), start.x11_gl_renderer);
     // Made hidden, and shown below once its renderer exists, within a bounded
@@ -150,37 +165,36 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
     }
     SDL_Window* const window = parts.window.get();
     if (window != nullptr) keep_running_after_display_loss(window);
-    check_display_while_opening(parts);
+    if (auto failed = failed_display(parts)) return std::move(*failed);
     if (window == nullptr) {
-        failure = with_open_files_cause("the window could not be created");
-        return nullptr;
+        return window_failed(with_open_files_cause("the window could not be created"));
     }
     exit_on_display_loss_during([&] { set_icon(window, options.icon); });
     // OpenGL's libraries may crash on a connection lost under them, and
     // SDL's OpenGL renderer on X11 writes the icon again, to the window it
     // makes again.
     exit_on_display_loss_during([&] { parts.renderer = create_renderer(window, renderer_choice); });
-    check_display_while_opening(parts);
+    if (auto failed = failed_display(parts)) return std::move(*failed);
     if (parts.renderer) {
         survive_display_loss(
             [&] { parts.picture = PictureRenderer::create(parts.renderer.get()); });
     }
-    check_display_while_opening(parts);
-    if (!parts.picture) return nullptr;
+    if (auto failed = failed_display(parts)) return std::move(*failed);
+    if (!parts.picture) return unexplained();
     std::string not_shown;
     {
         const ExitOnCompositorHangUp watch(wayland_connection);
         not_shown = show_new_window(window, usable);
     }
-    check_display_while_opening(parts);
-    if (!not_shown.empty()) {
-        failure = std::move(not_shown);
-        return nullptr;
-    }
+    if (auto failed = failed_display(parts)) return std::move(*failed);
+    if (!not_shown.empty()) return window_failed(std::move(not_shown));
     SDL_StartTextInput();
     auto screen = std::unique_ptr<WindowScreen>(new WindowScreen(std::move(parts)));
     screen->measure_vsync();
-    return screen;
+    // The screen, gone, abandons its parts on a lost display as it always
+    // does.
+    if (auto failed = failed_display()) return std::move(*failed);
+    return std::unique_ptr<Screen>(std::move(screen));
 }
 
 WindowScreen::WindowScreen(WindowParts parts)
@@ -224,7 +238,6 @@ void WindowScreen::measure_vsync() {
         vsync_real_ = renderer_syncs_itself() && vsync_is_real(intervals, pacer_.period());
         if (!vsync_real_) SDL_RenderSetVSync(renderer(), 0);
     });
-    check_display();
 }
 
 bool WindowScreen::renderer_syncs_itself() const {
@@ -265,9 +278,10 @@ bool WindowScreen::visible() const {
 
 void WindowScreen::check_display() {
     if (display_failed_) return;
-    if (!display_was_lost() && !refused_request()) return;
+    const auto failure = display_failure();
+    if (!failure) return;
     display_failed_ = true;
-    check_display_while_opening();
+    throw IllegalFunctionCall(*failure);
 }
 
 void WindowScreen::present_page(const Page& page) {
@@ -427,9 +441,7 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
 }
 
 WindowOpening open_window(const WindowOptions& options) {
-    WindowOpening opening;
-    opening.screen = WindowScreen::open(options, opening.failure);
-    return opening;
+    return WindowScreen::open(options);
 }
 
 }  // namespace window

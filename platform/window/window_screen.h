@@ -22,12 +22,13 @@ namespace window {
 // the window's events, so that a close still ends the program.
 class WindowScreen final : public Screen {
   public:
-    // Null unless SDL runs on a real display (x11, wayland or kmsdrm): SDL
-    // falls back to its offscreen or dummy driver without a word. Null too,
-    // with `failure` saying why, when the display is there but the window
-    // cannot be had as it must be: the display refuses to open, the window
-    // is not shown within MAP_WAIT_BOUND, it has no title.
-    static std::unique_ptr<WindowScreen> open(const WindowOptions& options, std::string& failure);
+    // A screen only where SDL runs on a real display (x11, wayland or
+    // kmsdrm): SDL falls back to its offscreen or dummy driver without a
+    // word. Else why not: as well where the display is there but the window
+    // cannot be had as it must be (the display refuses to open, the window
+    // is not shown within MAP_WAIT_BOUND, it has no title), or where the
+    // display fails meanwhile.
+    static WindowOpening open(const WindowOptions& options);
     ~WindowScreen() override;
 
     WindowScreen(const WindowScreen&) = delete;
@@ -40,6 +41,8 @@ class WindowScreen final : public Screen {
   private:
     explicit WindowScreen(WindowParts parts);
 
+    // Settles whether vsync is real; a display that fails meanwhile is left
+    // for the caller to find.
     void measure_vsync();
     void update_refresh_period();
     bool renderer_syncs_itself() const;
