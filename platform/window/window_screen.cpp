@@ -129,8 +129,9 @@ WindowOpening WindowScreen::open(const WindowOptions& options) {
     forbid_session_bus_launch();
     const VideoStart start = prepare_video_start();
     if (!start.any_driver) return unexplained();
-    watch_for_display_loss();
-    if (start.wayland_connection >= 0) watch_wayland_connection(start.wayland_connection);
+    take_over_xlib_error_handlers();
+    if (start.wayland_connection >= 0)
+        take_back_crashes_once_wayland_hangs_up(start.wayland_connection);
     bool started = false;
     survive_display_loss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
     if (!started) {
@@ -276,7 +277,7 @@ bool WindowScreen::visible() const {
     return (SDL_GetWindowFlags(window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
-void WindowScreen::check_display() {
+void WindowScreen::report_failed_display() {
     if (display_failed_) return;
     const auto failure = display_failure();
     if (!failure) return;
@@ -286,17 +287,17 @@ void WindowScreen::check_display() {
 
 void WindowScreen::present_page(const Page& page) {
     if (display_failed_) return;
-    if (!display_watch_.still_there()) {
-        check_display();
-        return;
-    }
+    if (display_watch_.still_there()) show_on_the_beat(page);
+    report_failed_display();
+}
+
+void WindowScreen::show_on_the_beat(const Page& page) {
     picture().set_page(page);
     bool shown = false;
     if (!survive_display_loss([&] {
             shown = visible() && within_useful_size();
             if (shown) picture().draw();
         })) {
-        check_display();
         return;
     }
     // Without a real vsync, or hidden or minimised, where nothing waits for a
@@ -305,10 +306,7 @@ void WindowScreen::present_page(const Page& page) {
     // comes before the frame's first look at the keyboard, as vsync's does.
     const bool wait_for_vsync = vsync_real_ && shown;
     if (!wait_for_vsync) std::this_thread::sleep_until(pacer_.present_at(SteadyClock::now()));
-    if (shown && !survive_display_loss([&] { SDL_RenderPresent(renderer()); })) {
-        check_display();
-        return;
-    }
+    if (shown && !survive_display_loss([&] { SDL_RenderPresent(renderer()); })) return;
     const auto now = SteadyClock::now();
     if (wait_for_vsync) {
         // A vsync that stops waiting (some systems stop it for covered
@@ -325,14 +323,13 @@ void WindowScreen::present_page(const Page& page) {
     } else {
         pacer_.presented(now);
     }
-    check_display();
 }
 
 void WindowScreen::refresh_pixels(const Page& page) {
     if (display_failed_) return;
     picture().set_page(page);
     redraw();
-    check_display();
+    report_failed_display();
 }
 
 void WindowScreen::redraw() {
@@ -407,7 +404,7 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
     // still ends the fatal path's wait. One that went away sends none.
     for (;;) {
         if (!display_watch_.still_there()) {
-            check_display();
+            report_failed_display();
             return;
         }
         SDL_Event event;
@@ -415,10 +412,10 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
                 while (!display_was_lost() && SDL_PollEvent(&event) == 1) handle(event, keys);
                 if (!display_was_lost()) pointer_.update(SteadyClock::now());
             })) {
-            check_display();
+            report_failed_display();
             return;
         }
-        check_display();
+        report_failed_display();
         if (redraw_needed_) redraw();
         const auto now = SteadyClock::now();
         if (now >= deadline) return;

@@ -52,11 +52,15 @@ class WindowScreen final : public Screen {
     bool within_useful_size();
     void handle(const SDL_Event& event, KeyboardBuffer* keys);
     void toggle_fullscreen();
+    // Draws the page and presents it on the refresh's beat; stops at a
+    // display lost on the way, for the caller to report.
+    void show_on_the_beat(const Page& page);
     // Draws and presents the current page again (after a resize or an
     // exposure), outside the beat of page changes.
     void redraw();
-    // Raises IllegalFunctionCall the first time the display is found gone.
-    void check_display();
+    // Raises IllegalFunctionCall the first time the display is found gone or
+    // refusing a request.
+    void report_failed_display();
 
     SDL_Window* window() const { return parts_.window.get(); }
     SDL_Renderer* renderer() const { return parts_.renderer.get(); }
