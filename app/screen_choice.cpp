@@ -2,8 +2,9 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
+#include <variant>
 
+#include "app/no_window_place.h"
 #include "platform/core/illegal_function_call.h"
 #include "platform/terminal/open_terminal.h"
 
@@ -11,15 +12,8 @@ namespace {
 
 std::unique_ptr<Screen> window_only(const ScreenRequest& request) {
     window::WindowOpening window = window::open_window(request.window);
-    if (window.screen) return std::move(window.screen);
-    if (!window.failure.empty()) {
-        throw IllegalFunctionCall("in select_screen: no window: " + window.failure);
-    }
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        throw IllegalFunctionCall(
-            "in select_screen: no window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-    }
-    throw IllegalFunctionCall("in select_screen: no window: the display cannot be opened");
+    if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&window)) return std::move(*screen);
+    throw IllegalFunctionCall(place_for_no_window(std::get<window::NoWindow>(window)));
 }
 
 std::unique_ptr<Screen> terminal_only(const ScreenRequest& request) {
@@ -42,12 +36,10 @@ std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request) {
             break;
     }
     window::WindowOpening window = window::open_window(request.window);
-    if (window.screen) return std::move(window.screen);
+    if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&window)) return std::move(*screen);
+    const auto& none = std::get<window::NoWindow>(window);
+    if (const auto place = place_before_the_terminal(none)) throw IllegalFunctionCall(*place);
     if (auto terminal = terminal::open_terminal(request.keys_from_terminal)) return terminal;
-    // A display that is there but gave no window says why; without one
-    // there is simply no display.
-    if (!window.failure.empty()) {
-        throw IllegalFunctionCall("in select_screen: no display: " + window.failure);
-    }
+    if (const auto place = place_without_any_screen(none)) throw IllegalFunctionCall(*place);
     return nullptr;
 }

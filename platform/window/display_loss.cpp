@@ -135,7 +135,7 @@ bool survive_display_loss(void (*call)(void*), void* context) {
     return !lost;
 }
 
-void watch_for_display_loss() {
+void take_over_xlib_error_handlers() {
     XSetErrorHandler(note_refused_request);
     XSetIOErrorHandler(note_lost_connection);
 }
@@ -153,7 +153,7 @@ void keep_running_after_display_loss(SDL_Window* sdl_window) {
     take_back_crashes_on_a_dead_connection();
 }
 
-void watch_wayland_connection(int fd) {
+void take_back_crashes_once_wayland_hangs_up(int fd) {
     connection_fd = fd;
     take_back_crashes_on_a_dead_connection();
 }

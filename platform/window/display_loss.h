@@ -19,10 +19,11 @@ namespace window {
 // here, and the window reports them as a failure of the display, on the
 // fatal path.
 
-// Takes over Xlib's handlers for the whole process. Call before SDL opens
-// its connection, so that SDL's own error handler, which passes errors on to
-// the one it found, passes them on to this one.
-void watch_for_display_loss();
+// Takes over Xlib's handlers for the whole process, so that a lost
+// connection and a refused request are noted, not the end. Call before SDL
+// opens its connection, so that SDL's own error handler, which passes errors
+// on to the one it found, passes them on to this one.
+void take_over_xlib_error_handlers();
 
 // Keeps Xlib from exiting after a lost connection on the window's display:
 // Xlib's calls on that connection return at once from then on. Call as soon
@@ -41,7 +42,7 @@ void keep_running_after_display_loss(SDL_Window* window);
 // connection `fd` (the one handed to SDL) is hung up: SDL's video start,
 // failing on a compositor that went away, crashes tearing down what it had
 // set up.
-void watch_wayland_connection(int fd);
+void take_back_crashes_once_wayland_hangs_up(int fd);
 
 // Runs `call` guarded as survive_display_loss does, but with a loss that
 // Xlib notices during it ending the process at once, with status 1 and no

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "platform/core/screen.h"
 
@@ -25,15 +26,31 @@ struct WindowOptions {
     WindowIcon icon;
 };
 
-// A window, or why there is none.
-struct WindowOpening {
-    // Null without a window.
-    std::unique_ptr<Screen> screen;
-    // Without a window, what failed: empty where there simply is no real
-    // display (no display named, or only SDL's offscreen or dummy driver);
-    // else for example "the window manager did not show the window within 5 s".
-    std::string failure;
+// Why there is no window.
+struct NoWindow {
+    enum class Reason {
+        // Neither DISPLAY nor WAYLAND_DISPLAY is set.
+        no_display,
+        // A display is named, but gives no window and no word why: SDL has
+        // no real driver for it (only its offscreen or dummy one), or no
+        // renderer on it.
+        no_real_display,
+        // The display is there, but the window cannot be had as it must be.
+        window_failed,
+        // The display went away or refused a request while the window was
+        // opening.
+        display_failed,
+    };
+    Reason reason = Reason::no_display;
+    // For window_failed, what failed, for example "the window manager did
+    // not show the window within 5 s"; for display_failed, the place of the
+    // IllegalFunctionCall that reports it ("in the window: :0 went away");
+    // else empty.
+    std::string detail;
 };
+
+// A window, or why there is none; never a null screen.
+using WindowOpening = std::variant<std::unique_ptr<Screen>, NoWindow>;
 
 // A window on a real display.
 WindowOpening open_window(const WindowOptions& options = {});

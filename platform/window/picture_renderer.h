@@ -10,13 +10,9 @@
 #include "platform/core/picture.h"
 #include "platform/core/picture_cache.h"
 #include "platform/core/picture_layout.h"
+#include "platform/window/sdl_owners.h"
 
 namespace window {
-
-struct TextureDeleter {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-};
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
 // Draws a page onto an SDL renderer's output: fitted at 4:3, letterboxed,
 // whole factors nearest-neighbour, the remainder linear. Works on any

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -42,20 +43,20 @@ bool is_real_display_driver(const char* name) {
     return false;
 }
 
-SDL_Renderer* create_renderer(SDL_Window* window, RendererKind kind) {
+RendererPtr create_renderer(SDL_Window* window, RendererKind kind) {
     if (kind == RendererKind::software) {
         // On X11 the window's own pixels too, which SDL would otherwise keep
         // in an OpenGL texture; elsewhere SDL has no other way to show them.
         if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
             SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
-        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     }
     // Vsync is asked for, but only trusted once measured.
     constexpr Uint32 ATTEMPTS[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC,
                                    SDL_RENDERER_PRESENTVSYNC, 0};
     for (const Uint32 flags : ATTEMPTS) {
-        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags)) return renderer;
+        if (RendererPtr renderer{SDL_CreateRenderer(window, -1, flags)}) return renderer;
     }
     return nullptr;
 }
@@ -68,12 +69,10 @@ void set_icon(SDL_Window* window, const WindowIcon& icon) {
                         static_cast<std::size_t>(icon.height) * BYTES_PER_PIXEL;
     if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() < needed) return;
     // SDL only reads the pixels, and copies them before the call returns.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32,
-        icon.width * BYTES_PER_PIXEL, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) return;
-    SDL_SetWindowIcon(window, surface);
-    SDL_FreeSurface(surface);
+        icon.width * BYTES_PER_PIXEL, SDL_PIXELFORMAT_RGBA32));
+    if (surface) SDL_SetWindowIcon(window, surface.get());
 }
 
 bool display_named() {
@@ -88,43 +87,64 @@ WindowSize usable_area() {
     return {usable.w, usable.h};
 }
 
-// The display failed while the window was being opened.
-void check_display_while_opening() {
-    if (display_was_lost()) {
-        throw IllegalFunctionCall("in the window: " + current_display_name() + " went away");
-    }
+// How the display failed, if it did: the place of the IllegalFunctionCall
+// that reports it.
+std::optional<std::string> display_failure() {
+    if (display_was_lost()) return "in the window: " + current_display_name() + " went away";
     if (const auto refused = refused_request()) {
-        throw IllegalFunctionCall("in the window: " + current_display_name() +
-                                  " refused a request: " + *refused);
+        return "in the window: " + current_display_name() + " refused a request: " + *refused;
     }
+    return std::nullopt;
+}
+
+// No window, and SDL said nothing of why.
+NoWindow unexplained() {
+    return {display_named() ? NoWindow::Reason::no_real_display : NoWindow::Reason::no_display, {}};
+}
+
+NoWindow window_failed(std::string what) {
+    return {NoWindow::Reason::window_failed, std::move(what)};
+}
+
+// The display failed while the window was opening.
+std::optional<NoWindow> failed_display() {
+    auto failure = display_failure();
+    if (!failure) return std::nullopt;
+    return NoWindow{NoWindow::Reason::display_failed, std::move(*failure)};
+}
+
+// As above, with what was made so far abandoned.
+std::optional<NoWindow> failed_display(WindowParts& parts) {
+    auto failed = failed_display();
+    if (failed) parts.abandon();
+    return failed;
 }
 
 }  // namespace
 
-std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
-                                                 std::string& failure) {
+WindowOpening WindowScreen::open(const WindowOptions& options) {
     // Signals keep their usual meaning: SDL would turn SIGINT and SIGTERM
     // into a close, and so into status 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     forbid_session_bus_launch();
     const VideoStart start = prepare_video_start();
-    if (!start.any_driver) return nullptr;
-    watch_for_display_loss();
-    if (start.wayland_connection >= 0) watch_wayland_connection(start.wayland_connection);
+    if (!start.any_driver) return unexplained();
+    take_over_xlib_error_handlers();
+    if (start.wayland_connection >= 0)
+        take_back_crashes_once_wayland_hangs_up(start.wayland_connection);
     bool started = false;
     survive_display_loss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
     if (!started) {
-        check_display_while_opening();
-        if (display_named()) failure = with_open_files_cause("the display could not be opened");
-        return nullptr;
+        if (auto failed = failed_display()) return std::move(*failed);
+        if (!display_named()) return unexplained();
+        return window_failed(with_open_files_cause("the display could not be opened"));
     }
-    if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    // From here on, a display that fails is left as it is: tearing SDL down
-    // would talk to a dead connection, and the process is about to end.
-    check_display_while_opening();
+    // Whatever fails from here on, what was made is freed on the way out,
+    // but for a display that failed (see WindowParts::abandon).
+    WindowParts parts;
+    parts.video = VideoSubsystem::started();
+    if (!is_real_display_driver(SDL_GetCurrentVideoDriver())) return unexplained();
+    if (auto failed = failed_display(parts)) return std::move(*failed);
     const RendererKind renderer_choice = renderer_kind(
         SDL_GetCurrentVideoDriver(), std::getenv("SDL_RENDER_DRIVER"), start.x11_gl_renderer);
     // Made hidden, and shown below once its renderer exists, within a bounded
@@ -138,82 +158,63 @@ std::unique_ptr<WindowScreen> WindowScreen::open(const WindowOptions& options,
     // if it hangs up meanwhile.
     const bool on_wayland = std::string_view(SDL_GetCurrentVideoDriver()) == "wayland";
     const int wayland_connection = on_wayland ? start.wayland_connection : -1;
-    SDL_Window* sdl_window = nullptr;
     {
         const ExitOnCompositorHangUp watch(wayland_connection);
-        sdl_window = SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      size.width, size.height, flags);
+        parts.window.reset(SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED,
+                                            SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                            flags));
     }
-    if (sdl_window != nullptr) keep_running_after_display_loss(sdl_window);
-    check_display_while_opening();
-    const auto give_up = [&](std::string why) {
-        failure = std::move(why);
-        if (sdl_window != nullptr) SDL_DestroyWindow(sdl_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    };
-    if (sdl_window == nullptr) {
-        return give_up(with_open_files_cause("the window could not be created"));
+    SDL_Window* const window = parts.window.get();
+    if (window != nullptr) keep_running_after_display_loss(window);
+    if (auto failed = failed_display(parts)) return std::move(*failed);
+    if (window == nullptr) {
+        return window_failed(with_open_files_cause("the window could not be created"));
     }
-    exit_on_display_loss_during([&] { set_icon(sdl_window, options.icon); });
+    exit_on_display_loss_during([&] { set_icon(window, options.icon); });
     // OpenGL's libraries may crash on a connection lost under them, and
     // SDL's OpenGL renderer on X11 writes the icon again, to the window it
     // makes again.
-    SDL_Renderer* renderer = nullptr;
-    exit_on_display_loss_during([&] { renderer = create_renderer(sdl_window, renderer_choice); });
-    check_display_while_opening();
-    std::unique_ptr<PictureRenderer> picture;
-    if (renderer != nullptr) {
-        survive_display_loss([&] { picture = PictureRenderer::create(renderer); });
+    exit_on_display_loss_during([&] { parts.renderer = create_renderer(window, renderer_choice); });
+    if (auto failed = failed_display(parts)) return std::move(*failed);
+    if (parts.renderer) {
+        survive_display_loss(
+            [&] { parts.picture = PictureRenderer::create(parts.renderer.get()); });
     }
-    check_display_while_opening();
-    if (!picture) {
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        return give_up({});
-    }
+    if (auto failed = failed_display(parts)) return std::move(*failed);
+    if (!parts.picture) return unexplained();
     std::string not_shown;
     {
         const ExitOnCompositorHangUp watch(wayland_connection);
-        not_shown = show_new_window(sdl_window, usable);
+        not_shown = show_new_window(window, usable);
     }
-    check_display_while_opening();
-    if (!not_shown.empty()) {
-        picture.reset();
-        SDL_DestroyRenderer(renderer);
-        return give_up(std::move(not_shown));
-    }
+    if (auto failed = failed_display(parts)) return std::move(*failed);
+    if (!not_shown.empty()) return window_failed(std::move(not_shown));
     SDL_StartTextInput();
-    auto screen =
-        std::unique_ptr<WindowScreen>(new WindowScreen(sdl_window, renderer, std::move(picture)));
+    auto screen = std::unique_ptr<WindowScreen>(new WindowScreen(std::move(parts)));
     screen->measure_vsync();
-    return screen;
+    // The screen, gone, abandons its parts on a lost display as it always
+    // does.
+    if (auto failed = failed_display()) return std::move(*failed);
+    return std::unique_ptr<Screen>(std::move(screen));
 }
 
-WindowScreen::WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
-                           std::unique_ptr<PictureRenderer> picture)
-    : window_(window),
-      renderer_(renderer),
-      picture_(std::move(picture)),
-      display_watch_(window),
-      pointer_(window, SteadyClock::now()),
+WindowScreen::WindowScreen(WindowParts parts)
+    : parts_(std::move(parts)),
+      display_watch_(window()),
+      pointer_(window(), SteadyClock::now()),
       pacer_(refresh_period_of(0)) {
     update_refresh_period();
 }
 
 WindowScreen::~WindowScreen() {
-    // On a lost display SDL's teardown would talk to a dead connection; the
-    // process is about to end, so it is left to the system. A display that
-    // refused a request is still there, and is closed as usual.
-    if (display_was_lost()) return;
-    picture_.reset();
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A display that refused a request is still there, and is closed as
+    // usual.
+    if (display_was_lost()) parts_.abandon();
 }
 
 void WindowScreen::update_refresh_period() {
     SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int display = SDL_GetWindowDisplayIndex(window());
     const int hz =
         (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) ? mode.refresh_rate : 0;
     pacer_.set_period(refresh_period_of(hz));
@@ -228,17 +229,16 @@ void WindowScreen::measure_vsync() {
     survive_display_loss([&] {
         auto previous = SteadyClock::now();
         for (int i = 0; i < WARM_UP + MEASURED; ++i) {
-            picture_->draw();
-            SDL_RenderPresent(renderer_);
+            picture().draw();
+            SDL_RenderPresent(renderer());
             const auto now = SteadyClock::now();
             if (i >= WARM_UP) intervals.push_back(now - previous);
             previous = now;
             if (display_was_lost()) return;
         }
         vsync_real_ = renderer_syncs_itself() && vsync_is_real(intervals, pacer_.period());
-        if (!vsync_real_) SDL_RenderSetVSync(renderer_, 0);
+        if (!vsync_real_) SDL_RenderSetVSync(renderer(), 0);
     });
-    check_display();
 }
 
 bool WindowScreen::renderer_syncs_itself() const {
@@ -246,7 +246,7 @@ bool WindowScreen::renderer_syncs_itself() const {
     // of whole milliseconds (62.5 frames a second for 60 Hz) and still
     // reports it: only a swap interval the driver took can be real.
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.name == nullptr) return false;
+    if (SDL_GetRendererInfo(renderer(), &info) != 0 || info.name == nullptr) return false;
     const std::string_view name = info.name;
     if (name == "software") return false;
     if (name.starts_with("opengl")) return SDL_GL_GetSwapInterval() != 0;
@@ -263,40 +263,41 @@ bool WindowScreen::within_useful_size() {
     const WindowSize largest =
         largest_useful_window(displays, {.width = INITIAL_WIDTH, .height = INITIAL_HEIGHT});
     WindowSize size;
-    SDL_GetWindowSize(window_, &size.width, &size.height);
+    SDL_GetWindowSize(window(), &size.width, &size.height);
     const WindowSize allowed = within(size, largest);
     if (allowed == size) return true;
     // Drawn at that size, SDL would make the window's pixels first; shrunk
     // before, it never does. The resize that follows redraws.
-    SDL_SetWindowSize(window_, allowed.width, allowed.height);
+    SDL_SetWindowSize(window(), allowed.width, allowed.height);
     redraw_needed_ = true;
     return false;
 }
 
 bool WindowScreen::visible() const {
-    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    return (SDL_GetWindowFlags(window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
-void WindowScreen::check_display() {
+void WindowScreen::report_failed_display() {
     if (display_failed_) return;
-    if (!display_was_lost() && !refused_request()) return;
+    const auto failure = display_failure();
+    if (!failure) return;
     display_failed_ = true;
-    check_display_while_opening();
+    throw IllegalFunctionCall(*failure);
 }
 
 void WindowScreen::present_page(const Page& page) {
     if (display_failed_) return;
-    if (!display_watch_.still_there()) {
-        check_display();
-        return;
-    }
-    picture_->set_page(page);
+    if (display_watch_.still_there()) show_on_the_beat(page);
+    report_failed_display();
+}
+
+void WindowScreen::show_on_the_beat(const Page& page) {
+    picture().set_page(page);
     bool shown = false;
     if (!survive_display_loss([&] {
             shown = visible() && within_useful_size();
-            if (shown) picture_->draw();
+            if (shown) picture().draw();
         })) {
-        check_display();
         return;
     }
     // Without a real vsync, or hidden or minimised, where nothing waits for a
@@ -305,10 +306,7 @@ void WindowScreen::present_page(const Page& page) {
     // comes before the frame's first look at the keyboard, as vsync's does.
     const bool wait_for_vsync = vsync_real_ && shown;
     if (!wait_for_vsync) std::this_thread::sleep_until(pacer_.present_at(SteadyClock::now()));
-    if (shown && !survive_display_loss([&] { SDL_RenderPresent(renderer_); })) {
-        check_display();
-        return;
-    }
+    if (shown && !survive_display_loss([&] { SDL_RenderPresent(renderer()); })) return;
     const auto now = SteadyClock::now();
     if (wait_for_vsync) {
         // A vsync that stops waiting (some systems stop it for covered
@@ -319,20 +317,19 @@ void WindowScreen::present_page(const Page& page) {
         early_presents_ = early ? early_presents_ + 1 : 0;
         if (early_presents_ >= EARLY_PRESENTS_TO_GIVE_UP) {
             vsync_real_ = false;
-            SDL_RenderSetVSync(renderer_, 0);
+            SDL_RenderSetVSync(renderer(), 0);
         }
         pacer_.synced(now);
     } else {
         pacer_.presented(now);
     }
-    check_display();
 }
 
 void WindowScreen::refresh_pixels(const Page& page) {
     if (display_failed_) return;
-    picture_->set_page(page);
+    picture().set_page(page);
     redraw();
-    check_display();
+    report_failed_display();
 }
 
 void WindowScreen::redraw() {
@@ -340,14 +337,14 @@ void WindowScreen::redraw() {
     if (display_failed_) return;
     survive_display_loss([this] {
         if (!visible() || !within_useful_size()) return;
-        picture_->draw();
-        SDL_RenderPresent(renderer_);
+        picture().draw();
+        SDL_RenderPresent(renderer());
     });
 }
 
 void WindowScreen::toggle_fullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool fullscreen = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redraw_needed_ = true;
 }
 
@@ -380,7 +377,7 @@ void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            picture_->forget_kept_pages();
+            picture().forget_kept_pages();
             redraw_needed_ = true;
             break;
         case SDL_KEYDOWN: {
@@ -407,7 +404,7 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
     // still ends the fatal path's wait. One that went away sends none.
     for (;;) {
         if (!display_watch_.still_there()) {
-            check_display();
+            report_failed_display();
             return;
         }
         SDL_Event event;
@@ -415,10 +412,10 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
                 while (!display_was_lost() && SDL_PollEvent(&event) == 1) handle(event, keys);
                 if (!display_was_lost()) pointer_.update(SteadyClock::now());
             })) {
-            check_display();
+            report_failed_display();
             return;
         }
-        check_display();
+        report_failed_display();
         if (redraw_needed_) redraw();
         const auto now = SteadyClock::now();
         if (now >= deadline) return;
@@ -441,9 +438,7 @@ void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) 
 }
 
 WindowOpening open_window(const WindowOptions& options) {
-    WindowOpening opening;
-    opening.screen = WindowScreen::open(options, opening.failure);
-    return opening;
+    return WindowScreen::open(options);
 }
 
 }  // namespace window

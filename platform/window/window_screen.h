@@ -9,8 +9,8 @@
 #include "platform/core/screen.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/open_window.h"
-#include "platform/window/picture_renderer.h"
 #include "platform/window/pointer_hider.h"
+#include "platform/window/window_parts.h"
 
 namespace window {
 
@@ -22,12 +22,13 @@ namespace window {
 // the window's events, so that a close still ends the program.
 class WindowScreen final : public Screen {
   public:
-    // Null unless SDL runs on a real display (x11, wayland or kmsdrm): SDL
-    // falls back to its offscreen or dummy driver without a word. Null too,
-    // with `failure` saying why, when the display is there but the window
-    // cannot be had as it must be: the display refuses to open, the window
-    // is not shown within MAP_WAIT_BOUND, it has no title.
-    static std::unique_ptr<WindowScreen> open(const WindowOptions& options, std::string& failure);
+    // A screen only where SDL runs on a real display (x11, wayland or
+    // kmsdrm): SDL falls back to its offscreen or dummy driver without a
+    // word. Else why not: as well where the display is there but the window
+    // cannot be had as it must be (the display refuses to open, the window
+    // is not shown within MAP_WAIT_BOUND, it has no title), or where the
+    // display fails meanwhile.
+    static WindowOpening open(const WindowOptions& options);
     ~WindowScreen() override;
 
     WindowScreen(const WindowScreen&) = delete;
@@ -38,9 +39,10 @@ class WindowScreen final : public Screen {
     void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
 
   private:
-    WindowScreen(SDL_Window* window, SDL_Renderer* renderer,
-                 std::unique_ptr<PictureRenderer> picture);
+    explicit WindowScreen(WindowParts parts);
 
+    // Settles whether vsync is real; a display that fails meanwhile is left
+    // for the caller to find.
     void measure_vsync();
     void update_refresh_period();
     bool renderer_syncs_itself() const;
@@ -50,15 +52,21 @@ class WindowScreen final : public Screen {
     bool within_useful_size();
     void handle(const SDL_Event& event, KeyboardBuffer* keys);
     void toggle_fullscreen();
+    // Draws the page and presents it on the refresh's beat; stops at a
+    // display lost on the way, for the caller to report.
+    void show_on_the_beat(const Page& page);
     // Draws and presents the current page again (after a resize or an
     // exposure), outside the beat of page changes.
     void redraw();
-    // Raises IllegalFunctionCall the first time the display is found gone.
-    void check_display();
+    // Raises IllegalFunctionCall the first time the display is found gone or
+    // refusing a request.
+    void report_failed_display();
 
-    SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    std::unique_ptr<PictureRenderer> picture_;
+    SDL_Window* window() const { return parts_.window.get(); }
+    SDL_Renderer* renderer() const { return parts_.renderer.get(); }
+    PictureRenderer& picture() const { return *parts_.picture; }
+
+    WindowParts parts_;
     DisplayWatch display_watch_;
     PointerHider pointer_;
     FramePacer pacer_;
