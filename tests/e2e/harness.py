@@ -103,12 +103,14 @@ REFRESH_MS = 1000 / 60
 ON_THE_GRID_MS = 2.5
 
 
-def pause_off_the_beat(around):
+def pause_off_the_beat(around, spread=REFRESH_MS / 1000):
     """A pause of about `around` seconds between two presses that is no whole
     number of refreshes: presses exactly 0.3 s (18 refreshes) apart would all
     fall at the same moment of a frame, and so all be taken by the same of
-    its two looks at the keyboard."""
-    return around + random.uniform(0, REFRESH_MS / 1000)
+    its two looks at the keyboard. `spread` is how much later than `around`
+    it may be; where a press itself moves the program's frames, it must cover
+    a whole frame, or the presses can keep falling in the same part of one."""
+    return around + random.uniform(0, spread)
 
 
 def intervals(times):

@@ -255,11 +255,18 @@ def test_left_arrows_slow_playback_by_whole_refreshes(spindles):
         pressed, n = slow_playback_with_left_arrows(lambda: run.press("left"), run.writes.times,
                                                     run.running)
         print(f"after {pressed} Left arrows: {60 / n:.1f} frames a second, {n} refreshes each")
+        # An Esc typed during the idle time holds that frame's read for the
+        # terminal's 25 ms wait for the rest of a key's sequence, which can
+        # push the frame past its beat; with pauses spread over less than a
+        # frame, the presses then kept falling in the idle time, where the
+        # look that follows drops them (one run in twenty on a busy machine,
+        # all 80 presses lost). Pauses spread over two slowed frames give
+        # each press its share of the frame's first look.
         for _ in range(80):
             if not run.running():
                 break
             run.press("esc")
-            time.sleep(pause_off_the_beat(0.15))
+            time.sleep(pause_off_the_beat(0.15, spread=0.1))
         assert run.program.wait(5) == EXIT_OK
 
 
