@@ -20,12 +20,13 @@ for build in "$@"; do
 done
 
 wasm=$native/tests
-if [[ ! -f $wasm/drawing_values.js || ! -f $wasm/drawing_values_traced.js ||
+if [[ ! -f $wasm/animation/drawing_values.js || ! -f $wasm/animation/drawing_values_traced.js ||
       ! -f $wasm/numerics/numerics_digest.js ]]; then
   (cd "$native" && ctest -L wasm --output-on-failure > /dev/null)
 fi
 cmake -DOUTPUT="$native/webassembly-digests.txt" -DEMULATOR=node \
-      -DDRAWING="$wasm/drawing_values.js" -DDRAWING_TRACED="$wasm/drawing_values_traced.js" \
+      -DDRAWING="$wasm/animation/drawing_values.js" \
+      -DDRAWING_TRACED="$wasm/animation/drawing_values_traced.js" \
       -DNUMBERS="$wasm/numerics/numerics_digest.js" -DNUMBERS_SOFT="$wasm/numerics/numerics_digest.js" \
       -P tests/WriteDigests.cmake
 
