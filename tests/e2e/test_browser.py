@@ -260,7 +260,19 @@ def test_skipping_the_drawing_goes_to_playback(open_page, way):
     page.open()
     page.wait_for_page_changes(DOTS_DRAWN)
     assert not in_playback(page), "playback before the skip"
-    press_until(page, way, "skip", "playback", lambda: in_playback(page), tries=10)
+    # Every look at the keyboard in the drawing takes Enter, so one skip is
+    # enough; a second would end playback if the first had been taken while
+    # a busy browser was slow to show it.
+    act(page, way, "skip")
+    wait_until("playback", lambda: shows_playback(page), timeout=10)
+
+
+def shows_playback(page):
+    """`in_playback`, false where a slow browser gave too few reads to tell."""
+    try:
+        return in_playback(page)
+    except AssertionError:
+        return False
 
 
 # (how it ends, how it runs again)
