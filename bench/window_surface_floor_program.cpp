@@ -30,10 +30,11 @@ std::vector<std::uint8_t> make_picture(const SDL_Surface& surface, int index) {
     const SDL_PixelFormat& format = *surface.format;
     const Uint32 dot = SDL_MapRGB(&format, 0x55, 0x55, 0xFF);
     const Uint32 background = SDL_MapRGB(&format, 0, 0, 0);
-    const int bytes_per_pixel = format.BytesPerPixel;
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(surface.pitch) * surface.h);
+    const std::size_t bytes_per_pixel = format.BytesPerPixel;
+    const auto pitch = static_cast<std::size_t>(surface.pitch);
+    std::vector<std::uint8_t> picture(pitch * static_cast<std::size_t>(surface.h));
     for (int y = 0; y < surface.h; ++y) {
-        std::uint8_t* row = picture.data() + static_cast<std::size_t>(y) * surface.pitch;
+        std::uint8_t* row = picture.data() + static_cast<std::size_t>(y) * pitch;
         for (int x = 0; x < surface.w; ++x) {
             const Uint32 colour = (y * surface.w + x + index * 13) % 97 == 0 ? dot : background;
             std::memcpy(row + static_cast<std::size_t>(x) * bytes_per_pixel, &colour,
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
         if (surface == nullptr) return 1;
         const std::vector<std::uint8_t>& picture = pictures[frame % PICTURES];
         const std::size_t bytes =
-            std::min(picture.size(), static_cast<std::size_t>(surface->pitch) * surface->h);
+            std::min(picture.size(), static_cast<std::size_t>(surface->pitch) *
+                                         static_cast<std::size_t>(surface->h));
         std::memcpy(surface->pixels, picture.data(), bytes);
         next += period;
         std::this_thread::sleep_until(next);
