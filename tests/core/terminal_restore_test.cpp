@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/case_name.h"
+#include "tests/support/child_on_a_terminal.h"
 #include "tests/support/forked_child.h"
 
 namespace {
@@ -21,51 +22,14 @@ bool leaves_none(int, const struct sigaction&) {
     return false;
 }
 
-// How the child ended, what reached the terminal, and whether its line
-// settings were put back.
-struct ChildEnd {
-    int signal_number = 0;
-    std::string written;
-    bool line_settings_as_found = false;
-};
-
-// In a child on a pseudo-terminal, so that the signal ends only the child:
-// `act(terminal_fd, found)` gets the terminal in raw mode, with the line
-// settings found before it, and raises what it likes; every signal starts at
-// its default action.
+// In a child on a terminal in raw mode: `act(terminal_fd, found)` raises
+// what it likes.
 template <class Act>
 ChildEnd run_on_a_terminal(Act act) {
-    int controller = -1;
-    int terminal_fd = -1;
-    if (openpty(&controller, &terminal_fd, nullptr, nullptr, nullptr) != 0) return {};
-    termios found{};
-    tcgetattr(terminal_fd, &found);
-    const pid_t child = fork();
-    if (child == 0) {
-        ending_signals::for_each([](int signal_number) { signal(signal_number, SIG_DFL); });
-        termios raw = found;
-        cfmakeraw(&raw);
-        tcsetattr(terminal_fd, TCSANOW, &raw);
+    return run_child_on_a_terminal([&](int terminal_fd, const termios& found) {
+        enter_raw_mode(terminal_fd, found);
         act(terminal_fd, found);
-        _exit(0);
-    }
-    ChildEnd end;
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) end.signal_number = WTERMSIG(status);
-    termios now{};
-    tcgetattr(terminal_fd, &now);
-    end.line_settings_as_found = now.c_lflag == found.c_lflag && now.c_iflag == found.c_iflag &&
-                                 now.c_oflag == found.c_oflag;
-    fcntl(controller, F_SETFL, O_NONBLOCK);
-    char bytes[512];
-    ssize_t got = 0;
-    while ((got = read(controller, bytes, sizeof bytes)) > 0) {
-        end.written.append(bytes, static_cast<std::size_t>(got));
-    }
-    close(controller);
-    close(terminal_fd);
-    return end;
+    });
 }
 
 // Several restores may live at once (the terminal's full screen, released,

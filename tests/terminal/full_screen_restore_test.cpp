@@ -16,6 +16,7 @@
 
 #include "platform/core/ending_signals.h"
 #include "tests/support/case_name.h"
+#include "tests/support/child_on_a_terminal.h"
 #include "tests/support/forked_child.h"
 
 namespace terminal {
@@ -30,55 +31,17 @@ bool interrupt_through_loop(int signal_number) {
     return signal_number == SIGINT;
 }
 
-// How the child ended: by which signal (0 when it exited), and what it wrote.
-struct ChildEnd {
-    int signal_number = 0;
-    int exit_status = -1;
-    std::string written;
-    bool line_settings_as_found = false;
-};
-
-// A pseudo-terminal for the full screen, in the line settings a shell
-// leaves. In a child, so that the signal ends only the child: it takes those
-// settings, puts the terminal in raw mode as ncurses would, catches the
-// signals and then does `act`. Every signal starts at its default action,
-// whatever the test inherited (a background job ignores SIGINT and SIGQUIT).
+// A terminal in the full screen: in a child, the restore takes the line
+// settings a shell leaves, the terminal goes to raw mode as ncurses would, the
+// signals are caught, and then `act`.
 template <class Act>
 ChildEnd run_in_full_screen(bool (*through_loop)(int), Act act) {
-    int controller = -1;
-    int terminal_fd = -1;
-    if (openpty(&controller, &terminal_fd, nullptr, nullptr, nullptr) != 0) return {};
-    termios found{};
-    tcgetattr(terminal_fd, &found);
-    const pid_t child = fork();
-    if (child == 0) {
-        ending_signals::for_each([](int signal_number) { signal(signal_number, SIG_DFL); });
+    return run_child_on_a_terminal([&](int terminal_fd, const termios& found) {
         FullScreenRestore restore(LEAVE, terminal_fd, through_loop);
-        termios raw = found;
-        cfmakeraw(&raw);
-        tcsetattr(terminal_fd, TCSANOW, &raw);
+        enter_raw_mode(terminal_fd, found);
         restore.catch_signals();
         act(restore);
-        _exit(0);
-    }
-    ChildEnd end;
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) end.signal_number = WTERMSIG(status);
-    if (WIFEXITED(status)) end.exit_status = WEXITSTATUS(status);
-    termios now{};
-    tcgetattr(terminal_fd, &now);
-    end.line_settings_as_found = now.c_lflag == found.c_lflag && now.c_iflag == found.c_iflag &&
-                                 now.c_oflag == found.c_oflag && now.c_cflag == found.c_cflag;
-    fcntl(controller, F_SETFL, O_NONBLOCK);
-    char bytes[512];
-    ssize_t got = 0;
-    while ((got = read(controller, bytes, sizeof bytes)) > 0) {
-        end.written.append(bytes, static_cast<std::size_t>(got));
-    }
-    close(controller);
-    close(terminal_fd);
-    return end;
+    });
 }
 
 struct SignalCase {
