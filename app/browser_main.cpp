@@ -8,7 +8,7 @@
 #include "animation/spindle_animation.h"
 #include "platform/browser/browser_clock.h"
 #include "platform/browser/browser_keys.h"
-#include "platform/browser/canvas_screen.h"
+#include "platform/browser/canvas_device.h"
 #include "platform/browser/page.h"
 #include "platform/browser/page_text_screen.h"
 #include "platform/core/host.h"
@@ -25,7 +25,8 @@ constexpr auto BROWSER_IDLE_BATCH = std::chrono::milliseconds(8);
 int run_once(browser::PageTextScreen& text_screen) {
     browser::BrowserKeys keys;
     browser::BrowserClock clock;
-    Host host(browser::CanvasScreen::open, keys, clock, text_screen, BROWSER_IDLE_BATCH);
+    Host host([&clock] { return browser::open_canvas(clock); }, keys, clock, text_screen,
+              BROWSER_IDLE_BATCH);
     SpindleAnimation animation(host);
     const ProgramEnded end =
         run_to_exit(host, text_screen, [&animation] { animation.run_program(); });

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     request.keys_from_terminal = keys_from_terminal;
     SystemClock clock;
     console::ConsoleTextScreen text_screen;
-    Host host([request] { return open_chosen_screen(request); }, *keys, clock, text_screen);
+    Host host([request, &clock] { return open_chosen_screen(request, clock); }, *keys, clock,
+              text_screen);
     SpindleAnimation animation(host);
     const ProgramEnded end =
         run_to_exit(host, text_screen, [&animation] { animation.run_program(); });

@@ -10,36 +10,36 @@
 
 namespace {
 
-std::unique_ptr<Screen> window_only(const ScreenRequest& request) {
-    window::WindowOpening window = window::open_window(request.window);
+std::unique_ptr<Screen> window_only(const ScreenRequest& request, Clock& clock) {
+    window::WindowOpening window = window::open_window(request.window, clock);
     if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&window)) return std::move(*screen);
     throw IllegalFunctionCall(place_for_no_window(std::get<window::NoWindow>(window)));
 }
 
-std::unique_ptr<Screen> terminal_only(const ScreenRequest& request) {
+std::unique_ptr<Screen> terminal_only(const ScreenRequest& request, Clock& clock) {
     if (isatty(STDOUT_FILENO) != 1) {
         throw IllegalFunctionCall("in select_screen: no terminal: standard output is not one");
     }
-    if (auto terminal = terminal::open_terminal(request.keys_from_terminal)) return terminal;
+    if (auto terminal = terminal::open_terminal(request.keys_from_terminal, clock)) return terminal;
     throw IllegalFunctionCall("in select_screen: no terminal: it cannot place the cursor");
 }
 
 }  // namespace
 
-std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request) {
+std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request, Clock& clock) {
     switch (request.choice) {
         case ScreenChoice::window_only:
-            return window_only(request);
+            return window_only(request, clock);
         case ScreenChoice::terminal_only:
-            return terminal_only(request);
+            return terminal_only(request, clock);
         case ScreenChoice::window_else_terminal:
             break;
     }
-    window::WindowOpening window = window::open_window(request.window);
+    window::WindowOpening window = window::open_window(request.window, clock);
     if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&window)) return std::move(*screen);
     const auto& none = std::get<window::NoWindow>(window);
     if (const auto place = place_before_the_terminal(none)) throw IllegalFunctionCall(*place);
-    if (auto terminal = terminal::open_terminal(request.keys_from_terminal)) return terminal;
+    if (auto terminal = terminal::open_terminal(request.keys_from_terminal, clock)) return terminal;
     if (const auto place = place_without_any_screen(none)) throw IllegalFunctionCall(*place);
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "platform/core/clock.h"
 #include "platform/core/screen.h"
 #include "platform/window/open_window.h"
 
@@ -19,5 +20,5 @@ struct ScreenRequest {
 // host then takes the fatal path, "no display"), or, where a display was
 // there but gave no window, an IllegalFunctionCall whose place says why.
 // With --window or --terminal only that one; when it cannot be had, an
-// IllegalFunctionCall whose place says why.
-std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request);
+// IllegalFunctionCall whose place says why. The screen is paced on `clock`.
+std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request, Clock& clock);

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/core/clock.h"
 #include "platform/core/screen.h"
 
 namespace window {
@@ -52,7 +53,7 @@ struct NoWindow {
 // A window, or why there is none; never a null screen.
 using WindowOpening = std::variant<std::unique_ptr<Screen>, NoWindow>;
 
-// A window on a real display.
-WindowOpening open_window(const WindowOptions& options = {});
+// A window on a real display, paced on `clock`.
+WindowOpening open_window(const WindowOptions& options, Clock& clock);
 
 }  // namespace window

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/core/presenter.h"
 #include "platform/memory/fake_clock.h"
+#include "tests/core/scripted_device.h"
 #include "tests/support/case_name.h"
 
 namespace {
@@ -45,25 +48,22 @@ std::vector<T> operator+(std::vector<T> first, const std::vector<T>& then) {
     return first;
 }
 
-// The screen's side of pacing, as the window and the terminal do it: a
-// self-paced change sleeps until the moment the pacer gives, then presents;
-// one under a real vsync presents when the sync returns.
+// Each change presented through the presenter on a device that shows on
+// the beat, or, for a frame under a real vsync, on the refresh; the device's
+// show takes the wait for that refresh, or the time a sleep overshot.
 std::vector<microseconds> run_frames(const std::vector<Frame>& frames_to_run) {
     memory::FakeClock clock;
-    FramePacer pacer(PERIOD);
+    auto owned = std::make_unique<ScriptedDevice>(clock);
+    ScriptedDevice& device = *owned;
+    Presenter presenter(std::move(owned), clock);
     const Deadline start = clock.now();
     std::vector<microseconds> presented;
     for (const Frame& frame : frames_to_run) {
         clock.advance(frame.busy);
-        if (frame.vsync_after) {
-            clock.advance(*frame.vsync_after);
-            pacer.synced(clock.now());
-        } else {
-            clock.sleep_until(pacer.present_at(clock.now()));
-            clock.advance(frame.woke_late);
-            pacer.presented(clock.now());
-        }
-        presented.push_back(std::chrono::duration_cast<microseconds>(clock.now() - start));
+        device.showing = frame.vsync_after ? Showing::on_the_refresh : Showing::on_the_beat;
+        device.show_takes = frame.vsync_after.value_or(frame.woke_late);
+        presenter.present_page(Page{});
+        presented.push_back(std::chrono::duration_cast<microseconds>(device.shown.back() - start));
     }
     return presented;
 }

@@ -1,5 +1,5 @@
-// Playback over the real host on a screen that paces itself on the fake
-// clock, as the window without vsync and the terminal do: how long frames
+// Playback over the real host and presenter on a device shown on the beat of
+// the fake clock, as the window without vsync and the terminal do: how long frames
 // last once Left arrows slow them, and which of a frame's two looks at the
 // keyboard takes a key typed at a given moment.
 
@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "animation/spindle_animation.h"
-#include "platform/core/frame_pacer.h"
+#include "platform/core/display_device.h"
 #include "platform/core/host.h"
+#include "platform/core/presenter.h"
 #include "platform/memory/fake_clock.h"
 #include "platform/memory/recording_text_screen.h"
 #include "platform/memory/scripted_keys.h"
@@ -25,34 +26,35 @@ using std::chrono::microseconds;
 
 constexpr auto PERIOD = microseconds(16667);
 
-// Each whole-page change sleeps until its beat; keys typed reach the
-// keyboard buffer the next time the screen handles its events (a poll or an
-// idle batch), as a window's events do: none while a present waits.
-class PacedScreen final : public Screen {
+// A device shown on the beat, as the window without vsync and the terminal
+// are: keys typed reach the keyboard buffer the next time its events are
+// handled with the input (a poll or an idle batch), none while a change
+// waits for its beat.
+class PacedDevice final : public DisplayDevice {
   public:
-    PacedScreen(memory::FakeClock& clock, std::vector<std::pair<Deadline, KeyString>> typed)
-        : clock_(clock), typed_(std::move(typed)) {}
+    PacedDevice(memory::FakeClock& clock, std::vector<std::pair<Deadline, KeyString>> typed,
+                std::vector<Deadline>& presents)
+        : clock_(clock), typed_(std::move(typed)), presents_(presents) {}
 
-    void present_page(const Page&) override {
-        clock_.sleep_until(pacer_.present_at(clock_.now()));
-        pacer_.presented(clock_.now());
-        presents.push_back(clock_.now());
-    }
-    void refresh_pixels(const Page&) override {}
-    void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override {
-        clock_.sleep_until(deadline);
-        while (next_ < typed_.size() && typed_[next_].first <= clock_.now()) {
+    Clock::duration refresh_period() override { return PERIOD; }
+    Showing stage_page(const Page&) override { return Showing::on_the_beat; }
+    void show_staged() override { presents_.push_back(clock_.now()); }
+    void show_pixels(const Page&) override {}
+    void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override {
+        if (scope == EventScope::no_input) return;
+        while (next_ < typed_.size() && typed_[next_].first <= now) {
             if (keys != nullptr) keys->push(typed_[next_].second);
             ++next_;
         }
     }
-
-    std::vector<Deadline> presents;
+    EventWait wait_for_events(Deadline, Deadline, EventScope) override {
+        return EventWait::use_the_clock;
+    }
 
   private:
     memory::FakeClock& clock_;
-    FramePacer pacer_{PERIOD};
     std::vector<std::pair<Deadline, KeyString>> typed_;
+    std::vector<Deadline>& presents_;
     std::size_t next_ = 0;
 };
 
@@ -69,13 +71,9 @@ PlaybackRun play(float delay_units, int frames,
     memory::FakeClock clock;
     memory::ScriptedKeys keys;
     memory::RecordingTextScreen text_screen;
-    PacedScreen* screen = nullptr;
+    std::vector<Deadline> presents;
     Host host(
-        [&]() -> std::unique_ptr<Screen> {
-            auto opened = std::make_unique<PacedScreen>(clock, typed);
-            screen = opened.get();
-            return opened;
-        },
+        [&] { return present_on(std::make_unique<PacedDevice>(clock, typed, presents), clock); },
         keys, clock, text_screen);
     host.select_screen(Platform::GRAPHICS_MODE, 1, 0);
     SpindleAnimation animation(host);
@@ -85,7 +83,7 @@ PlaybackRun play(float delay_units, int frames,
     memory::run_until_end([&] { animation.run_playback(); });
     PlaybackRun run;
     // The first present is the mode switch's.
-    run.presents.assign(screen->presents.begin() + 1, screen->presents.end());
+    run.presents.assign(presents.begin() + 1, presents.end());
     for (std::size_t i = 1; i < run.presents.size(); ++i) {
         run.intervals.push_back(
             std::chrono::duration_cast<microseconds>(run.presents[i] - run.presents[i - 1]));

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/core/screen.h"
 #include "platform/terminal/open_terminal.h"
 #include "tests/support/forked_child.h"
@@ -56,7 +57,8 @@ inline TerminalOutput run_terminal_on_pty(
         close(terminal);
         setenv("TERM", term, 1);
         if (terminfo) setenv("TERMINFO", terminfo, 1);
-        auto screen = terminal::open_terminal(false);
+        SystemClock clock;
+        auto screen = terminal::open_terminal(false, clock);
         if (!screen) _exit(2);
         const auto end_section = [&] {
             const char mark = 0;

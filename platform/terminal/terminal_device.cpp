@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_screen.h"
+#include "platform/terminal/terminal_device.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -13,6 +13,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/core/frame_pacer.h"
+#include "platform/core/presenter.h"
 #include "platform/core/program_ended.h"
 #include "platform/core/write_all.h"
 #include "platform/terminal/key_mapping.h"
@@ -24,10 +26,6 @@ namespace terminal {
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-// The terminal has no vertical sync to wait for: it is paced at 60 Hz.
-const auto FRAME_PERIOD = refresh_period_of(0);
 constexpr int ESCAPE_DELAY_MS = 25;
 constexpr int STANDARD_COLOURS = 16;
 
@@ -58,9 +56,8 @@ bool owns_terminal(int fd) {
     return foreground == -1 || foreground == getpgrp();
 }
 
-timespec time_left(Deadline deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - SteadyClock::now());
+timespec time_between(Deadline now, Deadline until) {
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
     if (left.count() <= 0) return {0, 0};
     return {static_cast<time_t>(left.count() / 1'000'000'000),
             static_cast<long>(left.count() % 1'000'000'000)};
@@ -68,7 +65,7 @@ timespec time_left(Deadline deadline) {
 
 }  // namespace
 
-std::unique_ptr<TerminalScreen> TerminalScreen::open(bool keys_from_terminal) {
+std::unique_ptr<TerminalDevice> TerminalDevice::open(bool keys_from_terminal) {
     TerminalDescription description = describe_terminal(STDOUT_FILENO);
     // A terminal that cannot place the cursor (a dumb or hardcopy one) would
     // show the picture as one long line: it cannot provide the mode.
@@ -88,12 +85,12 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(bool keys_from_terminal) {
         std::fclose(input);
         return nullptr;
     }
-    return std::unique_ptr<TerminalScreen>(
-        new TerminalScreen(std::move(description), std::move(signals), std::move(restore), input,
+    return std::unique_ptr<TerminalDevice>(
+        new TerminalDevice(std::move(description), std::move(signals), std::move(restore), input,
                            terminal, keys_from_terminal));
 }
 
-TerminalScreen::TerminalScreen(TerminalDescription description,
+TerminalDevice::TerminalDevice(TerminalDescription description,
                                std::unique_ptr<TerminalSignals> signals,
                                std::unique_ptr<FullScreenRestore> restore, std::FILE* input,
                                screen* terminal, bool keys_from_terminal)
@@ -102,8 +99,7 @@ TerminalScreen::TerminalScreen(TerminalDescription description,
       restore_(std::move(restore)),
       input_(input),
       terminal_(terminal),
-      reads_keys_(keys_from_terminal),
-      pacer_(FRAME_PERIOD) {
+      reads_keys_(keys_from_terminal) {
     set_term(terminal_);
     // Ctrl+C and Ctrl+Z keep their signals; Return arrives as 13.
     cbreak();
@@ -121,7 +117,7 @@ TerminalScreen::TerminalScreen(TerminalDescription description,
     repaint();
 }
 
-TerminalScreen::~TerminalScreen() {
+TerminalDevice::~TerminalDevice() {
     if (full_screen_) leave_full_screen();
     delscreen(terminal_);
     std::fclose(input_);
@@ -133,7 +129,7 @@ TerminalScreen::~TerminalScreen() {
 // already (the rest of a pipeline ended on the same Ctrl+C): restoring then
 // must not stop the process with SIGTTOU. Once left, there is nothing for a
 // signal to restore.
-void TerminalScreen::leave_full_screen() {
+void TerminalDevice::leave_full_screen() {
     sigset_t terminal_output, previous;
     sigemptyset(&terminal_output);
     sigaddset(&terminal_output, SIGTTOU);
@@ -147,7 +143,7 @@ void TerminalScreen::leave_full_screen() {
     restore_->release_signals();
 }
 
-void TerminalScreen::set_up_colours() {
+void TerminalDevice::set_up_colours() {
     if (!has_colors() || start_color() == ERR) return;
     // Sixteen colours where the terminal has them; else the eight base ones,
     // bold standing for the bright half.
@@ -167,7 +163,7 @@ void TerminalScreen::set_up_colours() {
              static_cast<chtype>(' ') | static_cast<chtype>(COLOR_PAIR(pair_of_colour_[ink_])));
 }
 
-bool TerminalScreen::follow_terminal_size() {
+bool TerminalDevice::follow_terminal_size() {
     winsize size{};
     if (ioctl(fileno(stdout), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
         return false;
@@ -179,7 +175,7 @@ bool TerminalScreen::follow_terminal_size() {
     return true;
 }
 
-void TerminalScreen::repaint() {
+void TerminalDevice::repaint() {
     encoder_ = BrailleEncoder(getmaxx(stdscr), getmaxy(stdscr));
     // What is on the terminal now is unknown: clear it and draw every cell.
     werase(stdscr);
@@ -189,7 +185,7 @@ void TerminalScreen::repaint() {
     show(last_page_);
 }
 
-void TerminalScreen::draw_cell(int row, int column, BrailleCell cell) {
+void TerminalDevice::draw_cell(int row, int column, BrailleCell cell) {
     const wchar_t text[2] = {cell.dots == 0 ? L' ' : static_cast<wchar_t>(cell.character()), 0};
     // Every colour is drawn on black, so a blank looks the same in any of
     // them: it takes the colour of the lit cell drawn before it, and dots
@@ -203,7 +199,7 @@ void TerminalScreen::draw_cell(int row, int column, BrailleCell cell) {
     mvwadd_wch(stdscr, row, column, &drawn);
 }
 
-void TerminalScreen::show(const Page& page) {
+void TerminalDevice::show(const Page& page) {
     if (&page != &last_page_) last_page_ = page;
     encoder_.encode(page, next_);
     const int columns = encoder_.columns();
@@ -225,28 +221,33 @@ void TerminalScreen::show(const Page& page) {
     write_all(fileno(stdout), description_.end_update);
 }
 
-void TerminalScreen::present_page(const Page& page) {
-    if (!full_screen_) return;
-    // A change ready late waits for the next beat. Keys typed meanwhile are
-    // left for the frame's first look at the keyboard.
-    wait_until(pacer_.present_at(SteadyClock::now()));
-    show(page);
-    pacer_.presented(SteadyClock::now());
+Clock::duration TerminalDevice::refresh_period() {
+    return refresh_period_of(0);
 }
 
-void TerminalScreen::refresh_pixels(const Page& page) {
+Showing TerminalDevice::stage_page(const Page& page) {
+    if (!full_screen_) return Showing::nothing;
+    staged_ = page;
+    return Showing::on_the_beat;
+}
+
+void TerminalDevice::show_staged() {
+    show(staged_);
+}
+
+void TerminalDevice::show_pixels(const Page& page) {
     if (!full_screen_) return;
     handle_signals();
     show(page);
 }
 
-void TerminalScreen::prepare_for_message() {
+void TerminalDevice::prepare_for_message() {
     if (!full_screen_) return;
     leave_full_screen();
     full_screen_ = false;
 }
 
-void TerminalScreen::handle_signals() {
+void TerminalDevice::handle_signals() {
     signals_->clear_wake();
     if (const int signal_number = signals_->ending_signal()) {
         throw ProgramEnded::by_signal(signal_number);
@@ -260,7 +261,7 @@ void TerminalScreen::handle_signals() {
     }
 }
 
-void TerminalScreen::suspend() {
+void TerminalDevice::suspend() {
     // Stopped with the terminal as the shell expects it.
     if (full_screen_) leave_full_screen();
     signals_->stop_process();
@@ -273,7 +274,7 @@ void TerminalScreen::suspend() {
     }
 }
 
-void TerminalScreen::resume_full_screen() {
+void TerminalDevice::resume_full_screen() {
     if (!full_screen_) {
         resume_pending_ = false;
         return;
@@ -292,14 +293,14 @@ void TerminalScreen::resume_full_screen() {
     repaint();
 }
 
-void TerminalScreen::read_keys(KeyboardBuffer& keys) {
+void TerminalDevice::read_keys(KeyboardBuffer* keys) {
     wint_t code = 0;
     int status = 0;
     while ((status = wget_wch(stdscr, &code)) != ERR) {
         const TerminalKey key = map_terminal_key(status == KEY_CODE_YES, code);
         switch (key.kind) {
             case TerminalKey::Kind::keystroke:
-                keys.push(key.key);
+                if (keys != nullptr) keys->push(key.key);
                 break;
             case TerminalKey::Kind::redraw:
                 if (follow_terminal_size()) repaint();
@@ -310,33 +311,28 @@ void TerminalScreen::read_keys(KeyboardBuffer& keys) {
     }
 }
 
-void TerminalScreen::wait_for_activity(Deadline deadline, bool for_keys) {
+bool TerminalDevice::reads_keys_in(EventScope scope) const {
+    return scope == EventScope::all && reads_keys_ && full_screen_;
+}
+
+void TerminalDevice::handle_events(Deadline, EventScope scope, KeyboardBuffer* keys) {
+    handle_signals();
+    if (reads_keys_in(scope)) read_keys(keys);
+}
+
+EventWait TerminalDevice::wait_for_events(Deadline now, Deadline until, EventScope scope) {
+    // Keys wake the wait only when it reads them: others stay in the input.
     pollfd watched[2] = {{signals_->wake_fd(), POLLIN, 0}, {fileno(input_), POLLIN, 0}};
-    const timespec timeout = time_left(deadline);
-    ppoll(watched, for_keys ? 2 : 1, &timeout, nullptr);
+    const timespec timeout = time_between(now, until);
+    ppoll(watched, reads_keys_in(scope) ? 2 : 1, &timeout, nullptr);
+    return EventWait::looked;
 }
 
-void TerminalScreen::wait_until(Deadline deadline) {
-    for (;;) {
-        handle_signals();
-        if (SteadyClock::now() >= deadline) return;
-        wait_for_activity(deadline, false);
-    }
-}
-
-void TerminalScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) {
-    const bool for_keys = keys != nullptr && reads_keys_ && full_screen_;
-    for (;;) {
-        handle_signals();
-        if (for_keys) read_keys(*keys);
-        if (SteadyClock::now() >= deadline) return;
-        wait_for_activity(deadline, for_keys);
-    }
-}
-
-std::unique_ptr<Screen> open_terminal(bool keys_from_terminal) {
+std::unique_ptr<Screen> open_terminal(bool keys_from_terminal, Clock& clock) {
     if (isatty(STDOUT_FILENO) != 1) return nullptr;
-    return TerminalScreen::open(keys_from_terminal);
+    auto device = TerminalDevice::open(keys_from_terminal);
+    if (!device) return nullptr;
+    return present_on(std::move(device), clock);
 }
 
 }  // namespace terminal

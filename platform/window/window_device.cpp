@@ -1,4 +1,4 @@
-#include "platform/window/window_screen.h"
+#include "platform/window/window_device.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/frame_pacer.h"
 #include "platform/core/illegal_function_call.h"
+#include "platform/core/presenter.h"
 #include "platform/core/program_ended.h"
 #include "platform/window/compositor_hang_up.h"
 #include "platform/window/descriptor_headroom.h"
@@ -28,8 +30,6 @@
 namespace window {
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
 
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
@@ -122,7 +122,7 @@ std::optional<NoWindow> failed_display(WindowParts& parts) {
 
 }  // namespace
 
-WindowOpening WindowScreen::open(const WindowOptions& options) {
+WindowOpening WindowDevice::open(const WindowOptions& options, Clock& clock) {
     // Signals keep their usual meaning: SDL would turn SIGINT and SIGTERM
     // into a close, and so into status 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -190,58 +190,58 @@ WindowOpening WindowScreen::open(const WindowOptions& options) {
     if (auto failed = failed_display(parts)) return std::move(*failed);
     if (!not_shown.empty()) return window_failed(std::move(not_shown));
     SDL_StartTextInput();
-    auto screen = std::unique_ptr<WindowScreen>(new WindowScreen(std::move(parts)));
-    screen->measure_vsync();
-    // The screen, gone, abandons its parts on a lost display as it always
+    auto device = std::unique_ptr<WindowDevice>(new WindowDevice(std::move(parts), clock.now()));
+    device->measure_vsync(clock);
+    // The device, gone, abandons its parts on a lost display as it always
     // does.
     if (auto failed = failed_display()) return std::move(*failed);
-    return std::unique_ptr<Screen>(std::move(screen));
+    return present_on(std::move(device), clock);
 }
 
-WindowScreen::WindowScreen(WindowParts parts)
+WindowDevice::WindowDevice(WindowParts parts, Deadline opened)
     : parts_(std::move(parts)),
       display_watch_(window()),
-      pointer_(window(), SteadyClock::now()),
-      pacer_(refresh_period_of(0)) {
+      pointer_(window(), opened),
+      refresh_period_(refresh_period_of(0)) {
     update_refresh_period();
 }
 
-WindowScreen::~WindowScreen() {
+WindowDevice::~WindowDevice() {
     // A display that refused a request is still there, and is closed as
     // usual.
     if (display_was_lost()) parts_.abandon();
 }
 
-void WindowScreen::update_refresh_period() {
+void WindowDevice::update_refresh_period() {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window());
     const int hz =
         (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) ? mode.refresh_rate : 0;
-    pacer_.set_period(refresh_period_of(hz));
+    refresh_period_ = refresh_period_of(hz);
 }
 
-void WindowScreen::measure_vsync() {
+void WindowDevice::measure_vsync(Clock& clock) {
     // A short burst of black frames, presented back to back: with a real
     // vsync each one waits for the display's refresh.
     constexpr int WARM_UP = 2;
     constexpr int MEASURED = 10;
     std::vector<Clock::duration> intervals;
     survive_display_loss([&] {
-        auto previous = SteadyClock::now();
+        auto previous = clock.now();
         for (int i = 0; i < WARM_UP + MEASURED; ++i) {
             picture().draw();
             SDL_RenderPresent(renderer());
-            const auto now = SteadyClock::now();
+            const auto now = clock.now();
             if (i >= WARM_UP) intervals.push_back(now - previous);
             previous = now;
             if (display_was_lost()) return;
         }
-        vsync_real_ = renderer_syncs_itself() && vsync_is_real(intervals, pacer_.period());
+        vsync_real_ = renderer_syncs_itself() && vsync_is_real(intervals, refresh_period_);
         if (!vsync_real_) SDL_RenderSetVSync(renderer(), 0);
     });
 }
 
-bool WindowScreen::renderer_syncs_itself() const {
+bool WindowDevice::renderer_syncs_itself() const {
     // Where the renderer's driver refuses vsync, SDL imitates it with a sleep
     // of whole milliseconds (62.5 frames a second for 60 Hz) and still
     // reports it: only a swap interval the driver took can be real.
@@ -253,7 +253,7 @@ bool WindowScreen::renderer_syncs_itself() const {
     return true;
 }
 
-bool WindowScreen::within_useful_size() {
+bool WindowDevice::within_useful_size() {
     std::vector<PixelRect> displays;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect bounds{};
@@ -273,11 +273,11 @@ bool WindowScreen::within_useful_size() {
     return false;
 }
 
-bool WindowScreen::visible() const {
+bool WindowDevice::visible() const {
     return (SDL_GetWindowFlags(window()) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
-void WindowScreen::report_failed_display() {
+void WindowDevice::report_failed_display() {
     if (display_failed_) return;
     const auto failure = display_failure();
     if (!failure) return;
@@ -285,54 +285,44 @@ void WindowScreen::report_failed_display() {
     throw IllegalFunctionCall(*failure);
 }
 
-void WindowScreen::present_page(const Page& page) {
-    if (display_failed_) return;
-    if (display_watch_.still_there()) show_on_the_beat(page);
+Showing WindowDevice::stage_page(const Page& page) {
+    if (display_failed_) return Showing::nothing;
+    if (!display_watch_.still_there()) {
+        report_failed_display();
+        return Showing::nothing;
+    }
+    picture().set_page(page);
+    staged_shown_ = false;
+    if (!survive_display_loss([&] {
+            staged_shown_ = visible() && within_useful_size();
+            if (staged_shown_) picture().draw();
+        })) {
+        report_failed_display();
+        return Showing::nothing;
+    }
+    // Hidden or minimised, nothing waits for a refresh: the beat is kept by
+    // sleeping for it, so that playback neither spins nor races.
+    return vsync_real_ && staged_shown_ ? Showing::on_the_refresh : Showing::on_the_beat;
+}
+
+void WindowDevice::show_staged() {
+    if (staged_shown_) survive_display_loss([&] { SDL_RenderPresent(renderer()); });
     report_failed_display();
 }
 
-void WindowScreen::show_on_the_beat(const Page& page) {
-    picture().set_page(page);
-    bool shown = false;
-    if (!survive_display_loss([&] {
-            shown = visible() && within_useful_size();
-            if (shown) picture().draw();
-        })) {
-        return;
-    }
-    // Without a real vsync, or hidden or minimised, where nothing waits for a
-    // refresh, the beat is kept by sleeping for it: playback neither spins
-    // nor races, and a change ready late waits for the next beat. The wait
-    // comes before the frame's first look at the keyboard, as vsync's does.
-    const bool wait_for_vsync = vsync_real_ && shown;
-    if (!wait_for_vsync) std::this_thread::sleep_until(pacer_.present_at(SteadyClock::now()));
-    if (shown && !survive_display_loss([&] { SDL_RenderPresent(renderer()); })) return;
-    const auto now = SteadyClock::now();
-    if (wait_for_vsync) {
-        // A vsync that stops waiting (some systems stop it for covered
-        // windows) is given up after a few presents, in favour of the beat.
-        constexpr int EARLY_PRESENTS_TO_GIVE_UP = 3;
-        const auto last = pacer_.last_beat();
-        const bool early = last && now - *last < pacer_.period() / 2;
-        early_presents_ = early ? early_presents_ + 1 : 0;
-        if (early_presents_ >= EARLY_PRESENTS_TO_GIVE_UP) {
-            vsync_real_ = false;
-            SDL_RenderSetVSync(renderer(), 0);
-        }
-        pacer_.synced(now);
-    } else {
-        pacer_.presented(now);
-    }
+void WindowDevice::stop_waiting_for_the_refresh() {
+    vsync_real_ = false;
+    SDL_RenderSetVSync(renderer(), 0);
 }
 
-void WindowScreen::refresh_pixels(const Page& page) {
+void WindowDevice::show_pixels(const Page& page) {
     if (display_failed_) return;
     picture().set_page(page);
     redraw();
     report_failed_display();
 }
 
-void WindowScreen::redraw() {
+void WindowDevice::redraw() {
     redraw_needed_ = false;
     if (display_failed_) return;
     survive_display_loss([this] {
@@ -342,13 +332,13 @@ void WindowScreen::redraw() {
     });
 }
 
-void WindowScreen::toggle_fullscreen() {
+void WindowDevice::toggle_fullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redraw_needed_ = true;
 }
 
-void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
+void WindowDevice::handle(const SDL_Event& event, Deadline now, KeyboardBuffer* keys) {
     switch (event.type) {
         case SDL_QUIT:
             // Also all that SDL says of a Wayland connection that failed:
@@ -387,7 +377,7 @@ void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
             break;
         }
         case SDL_MOUSEMOTION:
-            pointer_.moved(SteadyClock::now());
+            pointer_.moved(now);
             break;
         case SDL_TEXTINPUT:
             if (keys != nullptr) {
@@ -399,46 +389,50 @@ void WindowScreen::handle(const SDL_Event& event, KeyboardBuffer* keys) {
     }
 }
 
-void WindowScreen::handle_events_until(Deadline deadline, KeyboardBuffer* keys) {
+void WindowDevice::handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) {
+    // The wait for a beat leaves every event for the frame's first look at
+    // the keyboard.
+    if (scope == EventScope::no_input) return;
     // A display that only refused a request still sends its events: a close
     // still ends the fatal path's wait. One that went away sends none.
-    for (;;) {
-        if (!display_watch_.still_there()) {
-            report_failed_display();
-            return;
-        }
-        SDL_Event event;
-        if (!survive_display_loss([&] {
-                while (!display_was_lost() && SDL_PollEvent(&event) == 1) handle(event, keys);
-                if (!display_was_lost()) pointer_.update(SteadyClock::now());
-            })) {
-            report_failed_display();
-            return;
-        }
+    if (!display_watch_.still_there()) {
         report_failed_display();
-        if (redraw_needed_) redraw();
-        const auto now = SteadyClock::now();
-        if (now >= deadline) return;
-        // Sleeps until the display sends something or the deadline passes:
-        // whole milliseconds on the connection (or in SDL's own wait where
-        // there is none to watch), the rest in a plain sleep. A still
-        // pointer due to go away wakes it earlier.
-        const auto wake = std::min(deadline, pointer_.next_change(now).value_or(deadline));
-        const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now);
-        if (whole_ms.count() < 1) {
-            std::this_thread::sleep_until(wake);
-        } else if (!display_watch_.wait_for_input(whole_ms)) {
-            survive_display_loss([&] {
-                if (SDL_WaitEventTimeout(&event, static_cast<int>(whole_ms.count())) == 1) {
-                    handle(event, keys);
-                }
-            });
-        }
+        return;
     }
+    SDL_Event event;
+    if (!survive_display_loss([&] {
+            while (!display_was_lost() && SDL_PollEvent(&event) == 1) handle(event, now, keys);
+            if (!display_was_lost()) pointer_.update(now);
+        })) {
+        report_failed_display();
+        return;
+    }
+    report_failed_display();
+    if (redraw_needed_) redraw();
 }
 
-WindowOpening open_window(const WindowOptions& options) {
-    return WindowScreen::open(options);
+EventWait WindowDevice::wait_for_events(Deadline now, Deadline until, EventScope scope) {
+    if (scope == EventScope::no_input) return EventWait::use_the_clock;
+    if (!display_watch_.still_there()) return EventWait::display_gone;
+    // Sleeps until the display sends something or the deadline passes:
+    // whole milliseconds on the connection (or in SDL's own wait where there
+    // is none to watch, which leaves the event for the next handling), the
+    // rest in a plain sleep. A still pointer due to go away wakes it
+    // earlier.
+    const Deadline wake = std::min(until, pointer_.next_change(now).value_or(until));
+    const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now);
+    if (whole_ms.count() < 1) {
+        if (wake == until) return EventWait::use_the_clock;
+        std::this_thread::sleep_for(wake - now);
+    } else if (!display_watch_.wait_for_input(whole_ms)) {
+        survive_display_loss(
+            [&] { SDL_WaitEventTimeout(nullptr, static_cast<int>(whole_ms.count())); });
+    }
+    return EventWait::looked;
+}
+
+WindowOpening open_window(const WindowOptions& options, Clock& clock) {
+    return WindowDevice::open(options, clock);
 }
 
 }  // namespace window

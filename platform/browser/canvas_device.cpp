@@ -1,4 +1,4 @@
-#include "platform/browser/canvas_screen.h"
+#include "platform/browser/canvas_device.h"
 
 #include <emscripten.h>
 
@@ -6,26 +6,34 @@
 
 #include "platform/browser/canvas_layout.h"
 #include "platform/browser/page.h"
+#include "platform/core/frame_pacer.h"
 #include "platform/core/pixel_packing.h"
+#include "platform/core/presenter.h"
 
 namespace browser {
 
 namespace {
 
-CanvasScreen* current = nullptr;
+CanvasDevice* current = nullptr;
 
 }  // namespace
 
-CanvasScreen* open_canvas_screen() {
+CanvasDevice* open_canvas_device() {
     return current;
 }
 
-std::unique_ptr<Screen> CanvasScreen::open() {
+std::unique_ptr<CanvasDevice> CanvasDevice::open() {
     if (!page::open_canvas()) return nullptr;
-    return std::unique_ptr<Screen>(new CanvasScreen());
+    return std::unique_ptr<CanvasDevice>(new CanvasDevice());
 }
 
-CanvasScreen::CanvasScreen() {
+std::unique_ptr<Screen> open_canvas(Clock& clock) {
+    auto device = CanvasDevice::open();
+    if (!device) return nullptr;
+    return present_on(std::move(device), clock);
+}
+
+CanvasDevice::CanvasDevice() {
     current = this;
     page::show_text("");
     lay_out();
@@ -34,13 +42,13 @@ CanvasScreen::CanvasScreen() {
     controls_shown_ = true;
 }
 
-CanvasScreen::~CanvasScreen() {
+CanvasDevice::~CanvasDevice() {
     current = nullptr;
     page::hide_controls();
     page::show_canvas(false);
 }
 
-void CanvasScreen::lay_out() {
+void CanvasDevice::lay_out() {
     const page::Viewport viewport = page::viewport();
     const CanvasLayout layout =
         fit_canvas(viewport.css_width, viewport.css_height, viewport.device_pixel_ratio);
@@ -52,7 +60,7 @@ void CanvasScreen::lay_out() {
     show(last_);
 }
 
-void CanvasScreen::show(const Page& page) {
+void CanvasDevice::show(const Page& page) {
     last_ = page;
     const PictureCache::Place place = kept_.place(page);
     if (place.needs_drawing) {
@@ -69,27 +77,31 @@ void CanvasScreen::show(const Page& page) {
     }
 }
 
-void CanvasScreen::present_page(const Page& page) {
+Clock::duration CanvasDevice::refresh_period() {
+    // Unused: the browser's own frames keep the pace.
+    return refresh_period_of(0);
+}
+
+Showing CanvasDevice::stage_page(const Page& page) {
+    staged_ = page;
+    return Showing::on_its_own_frame;
+}
+
+void CanvasDevice::show_staged() {
     page::await_next_frame();
     // Swipes' keys, struck during the page change as keys typed then are.
     page::page_changing();
-    show(page);
+    show(staged_);
     page::count_page_change();
 }
 
-void CanvasScreen::refresh_pixels(const Page& page) {
+void CanvasDevice::show_pixels(const Page& page) {
     show(page);
-}
-
-void CanvasScreen::handle_events_until(Deadline deadline, KeyboardBuffer*) {
-    const auto left = deadline - std::chrono::steady_clock::now();
-    const auto milliseconds = std::chrono::round<std::chrono::milliseconds>(left).count();
-    if (milliseconds > 0) page::sleep_ms(static_cast<unsigned>(milliseconds));
 }
 
 }  // namespace browser
 
 // The page calls this when the viewport changes size or pixel ratio.
 extern "C" EMSCRIPTEN_KEEPALIVE void spindles_lay_out() {
-    if (browser::CanvasScreen* screen = browser::open_canvas_screen()) screen->lay_out();
+    if (browser::CanvasDevice* device = browser::open_canvas_device()) device->lay_out();
 }

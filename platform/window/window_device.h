@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/frame_pacer.h"
-#include "platform/core/screen.h"
+#include "platform/core/clock.h"
+#include "platform/core/display_device.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/open_window.h"
 #include "platform/window/pointer_hider.h"
@@ -20,41 +20,45 @@ namespace window {
 // IllegalFunctionCall once, and nothing is drawn after that. A display that
 // went away is not touched again; one that refused a request still delivers
 // the window's events, so that a close still ends the program.
-class WindowScreen final : public Screen {
+//
+// It shows on the refresh where its renderer's vertical sync is measured to
+// be real and the window is shown, else on the beat.
+class WindowDevice final : public DisplayDevice {
   public:
-    // A screen only where SDL runs on a real display (x11, wayland or
+    // A device only where SDL runs on a real display (x11, wayland or
     // kmsdrm): SDL falls back to its offscreen or dummy driver without a
     // word. Else why not: as well where the display is there but the window
     // cannot be had as it must be (the display refuses to open, the window
     // is not shown within MAP_WAIT_BOUND, it has no title), or where the
-    // display fails meanwhile.
-    static WindowOpening open(const WindowOptions& options);
-    ~WindowScreen() override;
+    // display fails meanwhile. The screen is presented on `clock`.
+    static WindowOpening open(const WindowOptions& options, Clock& clock);
+    ~WindowDevice() override;
 
-    WindowScreen(const WindowScreen&) = delete;
-    WindowScreen& operator=(const WindowScreen&) = delete;
+    WindowDevice(const WindowDevice&) = delete;
+    WindowDevice& operator=(const WindowDevice&) = delete;
 
-    void present_page(const Page& page) override;
-    void refresh_pixels(const Page& page) override;
-    void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
+    Clock::duration refresh_period() override { return refresh_period_; }
+    Showing stage_page(const Page& page) override;
+    void show_staged() override;
+    void stop_waiting_for_the_refresh() override;
+    void show_pixels(const Page& page) override;
+    void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override;
+    EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) override;
 
   private:
-    explicit WindowScreen(WindowParts parts);
+    WindowDevice(WindowParts parts, Deadline opened);
 
-    // Settles whether vsync is real; a display that fails meanwhile is left
-    // for the caller to find.
-    void measure_vsync();
+    // Settles whether vsync is real, timing presents on `clock`; a display
+    // that fails meanwhile is left for the caller to find.
+    void measure_vsync(Clock& clock);
     void update_refresh_period();
     bool renderer_syncs_itself() const;
     bool visible() const;
     // Whether the window is within the largest size worth drawing; one
     // beyond it is asked to shrink back, and not drawn meanwhile.
     bool within_useful_size();
-    void handle(const SDL_Event& event, KeyboardBuffer* keys);
+    void handle(const SDL_Event& event, Deadline now, KeyboardBuffer* keys);
     void toggle_fullscreen();
-    // Draws the page and presents it on the refresh's beat; stops at a
-    // display lost on the way, for the caller to report.
-    void show_on_the_beat(const Page& page);
     // Draws and presents the current page again (after a resize or an
     // exposure), outside the beat of page changes.
     void redraw();
@@ -69,10 +73,10 @@ class WindowScreen final : public Screen {
     WindowParts parts_;
     DisplayWatch display_watch_;
     PointerHider pointer_;
-    FramePacer pacer_;
+    Clock::duration refresh_period_;
     bool vsync_real_ = false;
-    // Presents in a row that came back far sooner than a refresh.
-    int early_presents_ = 0;
+    // The staged page was drawn, and is presented.
+    bool staged_shown_ = false;
     bool redraw_needed_ = false;
     // The display went away or refused a request: nothing is drawn any more.
     bool display_failed_ = false;

@@ -5,8 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/frame_pacer.h"
-#include "platform/core/screen.h"
+#include "platform/core/display_device.h"
 #include "platform/terminal/braille_encoder.h"
 #include "platform/terminal/full_screen_restore.h"
 #include "platform/terminal/terminal_capabilities.h"
@@ -26,31 +25,35 @@ namespace terminal {
 // included, restores the terminal before it does; Ctrl+Z leaves the full
 // screen while stopped and redraws on return; a continue after a stop from
 // outside sets the full screen up again; a change of size redraws at the new
-// size.
-class TerminalScreen : public Screen {
+// size. Paced at 60 Hz on the beat: a terminal has no refresh to wait for.
+class TerminalDevice final : public DisplayDevice {
   public:
     // Null when the terminal cannot be driven (an unknown TERM, say).
-    static std::unique_ptr<TerminalScreen> open(bool keys_from_terminal);
-    ~TerminalScreen() override;
-    TerminalScreen(const TerminalScreen&) = delete;
-    TerminalScreen& operator=(const TerminalScreen&) = delete;
+    static std::unique_ptr<TerminalDevice> open(bool keys_from_terminal);
+    ~TerminalDevice() override;
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
 
-    void present_page(const Page& page) override;
-    void refresh_pixels(const Page& page) override;
-    void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
+    Clock::duration refresh_period() override;
+    Showing stage_page(const Page& page) override;
+    void show_staged() override;
+    void show_pixels(const Page& page) override;
+    void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override;
+    EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) override;
     void prepare_for_message() override;
 
   private:
-    TerminalScreen(TerminalDescription description, std::unique_ptr<TerminalSignals> signals,
+    TerminalDevice(TerminalDescription description, std::unique_ptr<TerminalSignals> signals,
                    std::unique_ptr<FullScreenRestore> restore, std::FILE* input, screen* terminal,
                    bool keys_from_terminal);
 
     void leave_full_screen();
     void set_up_colours();
     void handle_signals();
-    void read_keys(KeyboardBuffer& keys);
-    void wait_for_activity(Deadline deadline, bool for_keys);
-    void wait_until(Deadline deadline);
+    // Into `keys`, or nowhere when it is null.
+    void read_keys(KeyboardBuffer* keys);
+    // Keys are read in the wait of `scope`.
+    bool reads_keys_in(EventScope scope) const;
     void suspend();
     // Sets the full screen up again after a stop from outside, once the
     // terminal is the program's.
@@ -71,7 +74,7 @@ class TerminalScreen : public Screen {
     // Continued after a stop from outside; waits for the terminal.
     bool resume_pending_ = false;
 
-    FramePacer pacer_;
+    Page staged_{};
     BrailleEncoder encoder_{0, 0};
     std::vector<BrailleCell> shown_;
     std::vector<BrailleCell> next_;

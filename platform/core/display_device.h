@@ -1,0 +1,127 @@
+#pragma once
+
+// What a back end supplies for the visual page to be shown on it. The core's
+// Presenter (presenter.h) does the rest, the same for every back end: the
+// refresh grid and when each page change goes out, whether a vertical sync is
+// still trusted, the event wait on the host's clock, and the rule that a
+// device gone away is not waited on. The pieces a device may use for its
+// pixels are in the core too: `pack_page` (pixel_packing.h) for the palette
+// in its byte order, `fit_picture_shape` and `fit_picture` (picture_shape.h,
+// picture_layout.h) for the 4:3 layout, `PictureCache` (picture_cache.h) for
+// pages kept finished in slots of its own, and `keys::` (pc_keys.h) for the
+// PC's key codes.
+//
+// A device never reads a clock: every moment it needs comes with the call.
+// Any call may throw ProgramEnded (the user closed the window: status 0, a
+// signal: 128 + its number) or IllegalFunctionCall (the display went away),
+// the latter once; after it, `stage_page` shows nothing and `wait_for_events`
+// says `display_gone`.
+//
+// A new back end, in outline (each call's limits are on its declaration):
+//
+//   class ScreensaverDevice final : public DisplayDevice {
+//     public:
+//       // Opened by a function of the back end's that says why not (null, or
+//       // a reason as the window's NoWindow); the app hands it to a
+//       // Presenter with the host's clock.
+//       Clock::duration refresh_period() override { return refresh_period_of(hz_); }
+//       Showing stage_page(const Page& page) override {
+//           const PictureCache::Place place = kept_.place(page);
+//           if (place.needs_drawing) upload(place.slot, page);  // pack_page first
+//           staged_ = place.slot;
+//           return Showing::on_the_beat;  // or on_the_refresh where vsync is real
+//       }
+//       void show_staged() override { show_slot(staged_); }
+//       void show_pixels(const Page& page) override { stage_page(page); show_staged(); }
+//       void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override {
+//           if (scope == EventScope::no_input) return;  // keys stay for the key poll
+//           for (each pending event) { a close throws ProgramEnded{0}; keys->push(...) }
+//       }
+//       EventWait wait_for_events(Deadline now, Deadline until, EventScope) override {
+//           return poll_connection(until - now) ? EventWait::looked : EventWait::use_the_clock;
+//       }
+//   };
+//
+// The back ends as they are: the window (SDL, vsync measured at opening),
+// the terminal (braille cells, signals on a wake pipe) and the browser's
+// canvas (its animation frames are its refreshes).
+
+#include "platform/core/clock.h"
+#include "platform/core/keyboard_buffer.h"
+#include "platform/core/picture.h"
+
+// How a staged page goes on screen.
+enum class Showing {
+    // Not at all (the display failed, or the screen is left for a message):
+    // nothing waits for it either.
+    nothing,
+    // Whenever `show_staged` is called: the presenter first waits for the
+    // page's beat on the refresh grid.
+    on_the_beat,
+    // `show_staged` returns once the display's refresh shows it (a vertical
+    // sync measured to be real): the presenter takes the grid from there.
+    on_the_refresh,
+    // `show_staged` waits for the device's own next frame (a browser's
+    // animation frame), which keeps the pace on its own.
+    on_its_own_frame,
+};
+
+// Which events a wait is for.
+enum class EventScope {
+    // Everything: keys typed go into the keyboard buffer (or nowhere).
+    all,
+    // The wait for a page's beat: what must be answered at once (a signal,
+    // a stop) but no input, which stays for the frame's first look at the
+    // keyboard.
+    no_input,
+};
+
+// How a device's wait ended.
+enum class EventWait {
+    // It slept until an event came, or until the deadline: the presenter
+    // handles events and looks at the time again.
+    looked,
+    // The device has nothing to wait on: the presenter sleeps on the host's
+    // clock until the deadline.
+    use_the_clock,
+    // The display is gone: every wait returns at once from now on.
+    display_gone,
+};
+
+class DisplayDevice {
+  public:
+    virtual ~DisplayDevice() = default;
+
+    // The display's refresh period now, the grid's beat.
+    virtual Clock::duration refresh_period() = 0;
+
+    // Readies `page`, the new visual page, to be shown (drawn into a slot,
+    // or found finished in one), and says how it goes on screen. Called
+    // once for each whole-page change, followed by `show_staged` unless it
+    // returns `Showing::nothing`.
+    virtual Showing stage_page(const Page& page) = 0;
+    // Puts the staged page on screen, as `stage_page` said.
+    virtual void show_staged() = 0;
+    // Presents said to wait for the refresh came back far sooner, several in
+    // a row: the device's vertical sync no longer waits (some systems stop
+    // it for covered windows). From now on `stage_page` says
+    // `Showing::on_the_beat`. Only devices that ever say `on_the_refresh`
+    // need it.
+    virtual void stop_waiting_for_the_refresh() {}
+
+    // Some pixels of the visual page changed: show `page` now, waiting for
+    // nothing.
+    virtual void show_pixels(const Page& page) = 0;
+
+    // Handles the events pending at `now` that `scope` covers, without
+    // waiting. Keys typed go into `keys`, or are dropped when it is null.
+    virtual void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) = 0;
+    // Sleeps from `now` until an event that `scope` covers arrives or
+    // `until` comes, whichever is first; either way `looked`. Or says
+    // there is nothing to wait on, or that the display is gone.
+    virtual EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) = 0;
+
+    // The fatal path is about to show its message: make it readable (a
+    // terminal leaves its full screen).
+    virtual void prepare_for_message() {}
+};

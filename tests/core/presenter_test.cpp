@@ -1,0 +1,204 @@
+// The presenter's side of every back end: when a staged page goes on screen,
+// when a vertical sync stops being trusted, and how an event wait sleeps.
+
+#include "platform/core/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/memory/fake_clock.h"
+#include "tests/core/scripted_device.h"
+#include "tests/support/case_name.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::microseconds;
+
+constexpr auto PERIOD = microseconds(16667);
+
+class PresenterTest : public ::testing::Test {
+  protected:
+    PresenterTest() {
+        auto owned = std::make_unique<ScriptedDevice>(clock);
+        device = owned.get();
+        presenter = std::make_unique<Presenter>(std::move(owned), clock);
+        start = clock.now();
+    }
+    microseconds since_start(Deadline when) const {
+        return std::chrono::duration_cast<microseconds>(when - start);
+    }
+
+    memory::FakeClock clock;
+    ScriptedDevice* device = nullptr;
+    std::unique_ptr<Presenter> presenter;
+    Deadline start;
+    KeyboardBuffer keys;
+};
+
+// While a change waits for its beat the device answers what cannot wait,
+// but no input: keys typed then stay for the frame's first look.
+TEST_F(PresenterTest, TheWaitForABeatLeavesTheInput) {
+    presenter->present_page(Page{});
+    device->handled.clear();
+    clock.advance(4ms);
+    presenter->present_page(Page{});
+    ASSERT_EQ(since_start(device->shown.back()), PERIOD);
+    ASSERT_FALSE(device->handled.empty());
+    for (const auto& call : device->handled) {
+        EXPECT_EQ(call.scope, EventScope::no_input);
+        EXPECT_FALSE(call.keys_given);
+    }
+    ASSERT_EQ(device->waited.size(), 1u);
+    EXPECT_EQ(device->waited[0].scope, EventScope::no_input);
+}
+
+TEST_F(PresenterTest, NothingToShowWaitsForNothing) {
+    presenter->present_page(Page{});
+    device->showing = Showing::nothing;
+    clock.advance(1ms);
+    const Deadline before = clock.now();
+    presenter->present_page(Page{});
+    EXPECT_EQ(clock.now(), before);
+    EXPECT_EQ(device->shown.size(), 1u);
+    EXPECT_TRUE(device->waited.empty());
+}
+
+// A device with frames of its own (a browser's) keeps the pace itself: the
+// presenter adds no sleep, however soon the next change comes.
+TEST_F(PresenterTest, ADeviceOnItsOwnFramesIsNotSleptFor) {
+    device->showing = Showing::on_its_own_frame;
+    device->show_takes = 1ms;
+    for (int i = 0; i < 3; ++i) presenter->present_page(Page{});
+    EXPECT_EQ(since_start(clock.now()), 3ms);
+    EXPECT_TRUE(device->waited.empty());
+}
+
+// The display reports another refresh rate (the window moved to another
+// monitor): the next beat is the new period after the last one.
+TEST_F(PresenterTest, AnotherRefreshPeriodTakesEffectAtTheNextChange) {
+    presenter->present_page(Page{});
+    device->period = microseconds(13333);
+    clock.advance(1ms);
+    presenter->present_page(Page{});
+    EXPECT_EQ(since_start(device->shown.back()), microseconds(13333));
+}
+
+TEST_F(PresenterTest, PixelsAndTheMessageGoStraightToTheDevice) {
+    presenter->present_page(Page{});
+    clock.advance(1ms);
+    presenter->refresh_pixels(Page{});
+    presenter->prepare_for_message();
+    ASSERT_EQ(device->pixels_shown.size(), 1u);
+    EXPECT_EQ(since_start(device->pixels_shown[0]), 1ms);
+    EXPECT_EQ(device->messages_prepared, 1);
+    EXPECT_TRUE(device->waited.empty());
+}
+
+struct RefreshCase {
+    const char* name;
+    // How long after being ready each change came back from its refresh.
+    std::vector<microseconds> returns_after;
+    // The present after which the device is told to stop waiting, from 1;
+    // 0 for never.
+    int stopped_after;
+};
+
+class RefreshTrust : public ::testing::TestWithParam<RefreshCase> {};
+
+// Some systems stop a covered window's vsync without a word: presents come
+// back at once. A few in a row, never one alone, hand the pace to the beat.
+TEST_P(RefreshTrust, IsGivenUpAfterEarlyPresentsInARow) {
+    const RefreshCase& c = GetParam();
+    memory::FakeClock clock;
+    auto owned = std::make_unique<ScriptedDevice>(clock);
+    ScriptedDevice& device = *owned;
+    Presenter presenter(std::move(owned), clock);
+    device.showing = Showing::on_the_refresh;
+    int stopped_after = 0;
+    for (std::size_t i = 0; i < c.returns_after.size(); ++i) {
+        clock.advance(1ms);  // the frame's work
+        device.show_takes = c.returns_after[i];
+        presenter.present_page(Page{});
+        if (device.refresh_waits_stopped == 1 && stopped_after == 0) {
+            stopped_after = static_cast<int>(i) + 1;
+        }
+    }
+    EXPECT_EQ(stopped_after, c.stopped_after);
+    EXPECT_LE(device.refresh_waits_stopped, 1);
+}
+
+constexpr auto REAL = microseconds(15667);  // a frame of 1 ms work, then the refresh
+constexpr auto AT_ONCE = microseconds(100);
+constexpr auto HALF = microseconds(7334);  // 1 ms + 7.334 ms: half a period on
+
+INSTANTIATE_TEST_SUITE_P(
+    Presents, RefreshTrust,
+    ::testing::Values(RefreshCase{"a_real_vsync", {REAL, REAL, REAL, REAL, REAL, REAL}, 0},
+                      RefreshCase{"stopped_vsync", {REAL, AT_ONCE, AT_ONCE, AT_ONCE, REAL}, 4},
+                      RefreshCase{"two_early_then_a_real_one",
+                                  {REAL, AT_ONCE, AT_ONCE, REAL, AT_ONCE, AT_ONCE, REAL},
+                                  0},
+                      RefreshCase{"half_a_period_is_not_early", {REAL, HALF, HALF, HALF, HALF}, 0},
+                      // The first present has no refresh before it to be early against.
+                      RefreshCase{"early_from_the_start", {AT_ONCE, AT_ONCE, AT_ONCE, AT_ONCE}, 4}),
+    CaseName{});
+
+// Once given up, the changes keep the beat of the grid the refreshes made.
+TEST_F(PresenterTest, AGivenUpRefreshLeavesTheBeatOnItsGrid) {
+    device->showing = Showing::on_the_refresh;
+    device->show_takes = PERIOD;
+    presenter->present_page(Page{});  // at one period
+    device->show_takes = AT_ONCE;
+    for (int i = 0; i < Presenter::EARLY_PRESENTS_TO_GIVE_UP; ++i) presenter->present_page(Page{});
+    ASSERT_EQ(device->refresh_waits_stopped, 1);
+    device->show_takes = 0us;
+    clock.advance(1ms);
+    presenter->present_page(Page{});
+    const microseconds last_sync = since_start(device->shown.at(3));
+    EXPECT_EQ(since_start(device->shown.back()), last_sync + PERIOD);
+}
+
+TEST_F(PresenterTest, AnEventWaitSleepsOnTheClockWhereTheDeviceHasNothingToWaitOn) {
+    presenter->handle_events_until(start + 3ms, &keys);
+    EXPECT_EQ(clock.now(), start + 3ms);
+    // Handled when the wait starts and once more at its end.
+    ASSERT_EQ(device->handled.size(), 2u);
+    EXPECT_EQ(device->handled[1].at, start + 3ms);
+    EXPECT_TRUE(device->handled[1].keys_given);
+    EXPECT_EQ(device->handled[1].scope, EventScope::all);
+}
+
+// A device woken by its events handles them and sleeps again, to the
+// deadline and no further.
+TEST_F(PresenterTest, AnEventWaitLooksAgainAfterEachWakeUp) {
+    device->wait_answer = EventWait::looked;
+    device->woken_after = 700us;
+    presenter->handle_events_until(start + 2ms, &keys);
+    EXPECT_EQ(clock.now(), start + 2ms);
+    std::vector<microseconds> handled_at;
+    for (const auto& call : device->handled) handled_at.push_back(since_start(call.at));
+    EXPECT_EQ(handled_at, (std::vector<microseconds>{0us, 700us, 1400us, 2000us}));
+}
+
+TEST_F(PresenterTest, AGoneDisplayEndsEveryWaitAtOnce) {
+    device->wait_answer = EventWait::display_gone;
+    presenter->handle_events_until(start + 5ms, &keys);
+    EXPECT_EQ(clock.now(), start);
+    presenter->present_page(Page{});
+    clock.advance(1ms);
+    presenter->present_page(Page{});  // its beat wait too
+    EXPECT_EQ(since_start(clock.now()), 1ms);
+}
+
+TEST_F(PresenterTest, APassedDeadlineHandlesThePendingEventsOnly) {
+    clock.advance(1ms);
+    presenter->handle_events_until(start, nullptr);
+    EXPECT_EQ(device->handled.size(), 1u);
+    EXPECT_FALSE(device->handled[0].keys_given);
+    EXPECT_TRUE(device->waited.empty());
+}
+
+}  // namespace
