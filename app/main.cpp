@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,6 +28,12 @@ int print(std::FILE* stream, const std::string& text, int status) {
     if (std::fflush(stream) != 0 || !written) return 1;
     return status;
 }
+
+// The window's and the terminal's waits end at each event, so a count-down
+// need not be slept in short pieces for its events to be handled at once:
+// the start speed's 23 steps are one sleep a frame, at the poll after them,
+// rather than five, each of which would wake the program and pump its events.
+constexpr auto EVENT_WAKING_IDLE_BATCH = std::chrono::milliseconds(8);
 
 }  // namespace
 
@@ -64,7 +71,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     console::ConsoleTextScreen text_screen;
     Host host([request, &clock] { return open_chosen_screen(request, clock); }, *keys, clock,
-              text_screen);
+              text_screen, EVENT_WAKING_IDLE_BATCH);
     SpindleAnimation animation(host);
     const ProgramEnded end =
         run_to_exit(host, text_screen, [&animation] { animation.run_program(); });

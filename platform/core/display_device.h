@@ -82,7 +82,8 @@ enum class EventWait {
     // handles events and looks at the time again.
     looked,
     // The device has nothing to wait on: the presenter sleeps on the host's
-    // clock until the deadline.
+    // clock until the deadline, handles the events once more, and the wait
+    // is over (a clock of whole milliseconds may end it a little early).
     use_the_clock,
     // The display is gone: every wait returns at once from now on.
     display_gone,

@@ -12,10 +12,11 @@
 // waits for the next beat rather than going out between two, and the wait
 // falls where the change is made.
 //
-// A screen that paces itself (no real vertical sync to wait for, or none
-// while its window is hidden) asks `present_at`, sleeps until then, presents
-// and tells `presented`. One whose presents wait for a real vertical sync
-// tells `synced` instead, and the grid follows the display's own.
+// The presenter, for a device shown on the beat (no real vertical sync to
+// wait for, or none while its window is hidden), asks `present_at`, sleeps
+// until then, shows and tells `presented`. For one whose shows wait for a
+// real vertical sync it tells `synced` instead, and the grid follows the
+// display's own.
 class FramePacer {
   public:
     explicit FramePacer(Clock::duration refresh_period) : period_(refresh_period) {}

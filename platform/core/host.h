@@ -18,7 +18,7 @@
 //
 // Its rules, the same for every screen:
 // - a whole-page change of the visual page is presented at once (the screen
-//   paces it); pixels plotted onto the visual page are shown before the next
+//   paces it: see Presenter); pixels plotted onto the visual page are shown before the next
 //   key poll or idle step;
 // - an idle step lasts IDLE_STEP, slept in batches of IDLE_BATCH (or the
 //   batch the host is given) while the screen handles its events; the steps

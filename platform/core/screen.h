@@ -4,9 +4,9 @@
 #include "platform/core/keyboard_buffer.h"
 #include "platform/core/picture.h"
 
-// Where the visual page is shown: a window, a terminal, a browser's canvas,
-// or a recording in memory. Its destructor restores whatever opening it
-// changed.
+// Where the visual page is shown: a window, a terminal, a browser's canvas
+// (each a DisplayDevice behind the Presenter), or a recording in memory. Its
+// destructor restores whatever opening it changed.
 //
 // Any call may throw ProgramEnded (the user closed the window: status 0, a
 // signal: 128 + its number) or IllegalFunctionCall (the display went away).

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <ctime>
@@ -195,12 +196,15 @@ bool DisplayWatch::still_there() {
     return !lost;
 }
 
-bool DisplayWatch::wait_for_input(std::chrono::milliseconds timeout) {
+bool DisplayWatch::wait_for_input(std::chrono::nanoseconds timeout) {
     if (display_ == nullptr) return false;
     // Events already read sit in Xlib's queue, where the socket shows none.
     if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-    poll(&connection, 1, static_cast<int>(timeout.count()));
+    const auto left = std::max(timeout, std::chrono::nanoseconds::zero());
+    const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
+                        static_cast<long>(left.count() % 1'000'000'000)};
+    ppoll(&connection, 1, &wait, nullptr);
     return true;
 }
 

@@ -100,7 +100,7 @@ class DisplayWatch {
     bool still_there();
     // Waits up to `timeout` for the server to send something. False when
     // there is no connection to wait on: the caller waits its own way.
-    bool wait_for_input(std::chrono::milliseconds timeout);
+    bool wait_for_input(std::chrono::nanoseconds timeout);
 
   private:
     _XDisplay* display_ = nullptr;

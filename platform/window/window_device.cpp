@@ -414,17 +414,17 @@ void WindowDevice::handle_events(Deadline now, EventScope scope, KeyboardBuffer*
 EventWait WindowDevice::wait_for_events(Deadline now, Deadline until, EventScope scope) {
     if (scope == EventScope::no_input) return EventWait::use_the_clock;
     if (!display_watch_.still_there()) return EventWait::display_gone;
-    // Sleeps until the display sends something or the deadline passes:
-    // whole milliseconds on the connection (or in SDL's own wait where there
-    // is none to watch, which leaves the event for the next handling), the
-    // rest in a plain sleep. A still pointer due to go away wakes it
-    // earlier.
+    // Sleeps until the display sends something or the deadline passes: on
+    // the connection, or in SDL's own wait where there is none to watch (in
+    // whole milliseconds, leaving the event for the next handling, the rest
+    // on the clock). A still pointer due to go away wakes it earlier.
     const Deadline wake = std::min(until, pointer_.next_change(now).value_or(until));
+    if (display_watch_.wait_for_input(wake - now)) return EventWait::looked;
     const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now);
     if (whole_ms.count() < 1) {
         if (wake == until) return EventWait::use_the_clock;
         std::this_thread::sleep_for(wake - now);
-    } else if (!display_watch_.wait_for_input(whole_ms)) {
+    } else {
         survive_display_loss(
             [&] { SDL_WaitEventTimeout(nullptr, static_cast<int>(whole_ms.count())); });
     }

@@ -29,10 +29,10 @@ class ScriptedDevice final : public DisplayDevice {
         EventScope scope;
         bool keys_given;
     };
-    std::vector<Deadline> shown;          // when each show_staged returned
-    std::vector<Deadline> pixels_shown;   // when each show_pixels came
-    std::vector<EventCall> handled;       // each handle_events
-    std::vector<EventCall> waited;        // each wait_for_events, at its start
+    std::vector<Deadline> shown;         // when each show_staged returned
+    std::vector<Deadline> pixels_shown;  // when each show_pixels came
+    std::vector<EventCall> handled;      // each handle_events
+    std::vector<EventCall> waited;       // each wait_for_events, at its start
     int refresh_waits_stopped = 0;
     int messages_prepared = 0;
 
