@@ -118,7 +118,9 @@ class DisplayDevice {
     // waiting. Keys typed go into `keys`, or are dropped when it is null.
     virtual void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) = 0;
     // Sleeps from `now` until an event that `scope` covers arrives or
-    // `until` comes, whichever is first; either way `looked`. Or says
+    // `until` comes, whichever is first; either way `looked`. Returns at
+    // once for an event that came before the call and is not handled yet:
+    // the presenter handles events after a wait, not before it. Or says
     // there is nothing to wait on, or that the display is gone.
     virtual EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) = 0;
 

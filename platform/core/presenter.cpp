@@ -49,10 +49,14 @@ void Presenter::handle_events_until(Deadline deadline, KeyboardBuffer* keys) {
 }
 
 void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) {
+    Deadline now = clock_.now();
+    if (now >= deadline) {
+        device_->handle_events(now, scope, keys);
+        return;
+    }
+    // The events pending now need no handling first: the device's wait
+    // returns at once for them.
     for (;;) {
-        device_->handle_events(clock_.now(), scope, keys);
-        const Deadline now = clock_.now();
-        if (now >= deadline) return;
         switch (device_->wait_for_events(now, deadline, scope)) {
             case EventWait::looked:
                 break;
@@ -66,6 +70,10 @@ void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) 
             case EventWait::display_gone:
                 return;
         }
+        now = clock_.now();
+        device_->handle_events(now, scope, keys);
+        now = clock_.now();
+        if (now >= deadline) return;
     }
 }
 

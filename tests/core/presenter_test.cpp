@@ -164,11 +164,12 @@ TEST_F(PresenterTest, AGivenUpRefreshLeavesTheBeatOnItsGrid) {
 TEST_F(PresenterTest, AnEventWaitSleepsOnTheClockWhereTheDeviceHasNothingToWaitOn) {
     presenter->handle_events_until(start + 3ms, &keys);
     EXPECT_EQ(clock.now(), start + 3ms);
-    // Handled when the wait starts and once more at its end.
-    ASSERT_EQ(device->handled.size(), 2u);
-    EXPECT_EQ(device->handled[1].at, start + 3ms);
-    EXPECT_TRUE(device->handled[1].keys_given);
-    EXPECT_EQ(device->handled[1].scope, EventScope::all);
+    // Handled once, at its end: what was pending at its start would have
+    // ended the device's wait at once.
+    ASSERT_EQ(device->handled.size(), 1u);
+    EXPECT_EQ(device->handled[0].at, start + 3ms);
+    EXPECT_TRUE(device->handled[0].keys_given);
+    EXPECT_EQ(device->handled[0].scope, EventScope::all);
 }
 
 // A device woken by its events handles them and sleeps again, to the
@@ -180,7 +181,7 @@ TEST_F(PresenterTest, AnEventWaitLooksAgainAfterEachWakeUp) {
     EXPECT_EQ(clock.now(), start + 2ms);
     std::vector<microseconds> handled_at;
     for (const auto& call : device->handled) handled_at.push_back(since_start(call.at));
-    EXPECT_EQ(handled_at, (std::vector<microseconds>{0us, 700us, 1400us, 2000us}));
+    EXPECT_EQ(handled_at, (std::vector<microseconds>{700us, 1400us, 2000us}));
 }
 
 TEST_F(PresenterTest, AGoneDisplayEndsEveryWaitAtOnce) {
