@@ -25,8 +25,8 @@ CHECKS = -DSPINDLES_WERROR=ON
 # when the folder has no cache yet or was configured otherwise (its
 # configured-with file records the words of the last configure, one a line,
 # flags from dpkg-buildflags as they came out). Between two, the build runs cmake
-# again by itself whenever a CMakeLists.txt, a test file or a source the
-# include fence checks has changed.
+# again by itself whenever a CMakeLists.txt changes or a file is added, and
+# checks the include fence again whenever a source changes.
 configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
   if [ ! -f $(1)/CMakeCache.txt ] || [ "$$wanted" != "$$(cat $(1)/configured-with 2>/dev/null)" ]; then \
     rm -f $(1)/configured-with && \

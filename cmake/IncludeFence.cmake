@@ -1,6 +1,7 @@
 # Which folder's code may include what: the layout's dependencies, checked at
-# configure time so that a wrong include fails the build before anything is
-# compiled. Every folder may include its own headers; beyond that:
+# configure time and again by a build step whenever a source changes, so that
+# a wrong include fails the build. Every folder may include its own headers;
+# beyond that:
 #
 # - animation: only the platform interface (platform.h, key_string.h and the
 #   extended type) and a short list of standard headers: no host library
@@ -15,8 +16,10 @@
 # Host libraries' headers belong to their back end alone: SDL, Xlib and
 # Wayland's to the window, curses to the terminal, emscripten's to the browser.
 #
-# Also runs as a script, for the tests of the fence itself:
+# Also runs as a script, for the tests of the fence itself and for the build
+# step (which checks every folder below the root, then touches the stamp):
 #   cmake -DFENCE_DIR=<folder> -DFENCE_RULE=<rule> -P IncludeFence.cmake
+#   cmake -DFENCE_ROOT=<root> -DFENCE_STAMP=<file> -P IncludeFence.cmake
 
 # Every folder of code, below the project's root, with the rule it keeps.
 set(SPINDLES_FENCED_FOLDERS
@@ -78,14 +81,7 @@ endfunction()
 # each on a line of its own whatever the length of the paths).
 function(spindles_check_includes dir rule)
   spindles_fence_allowed(${rule} allowed)
-  if(CMAKE_SCRIPT_MODE_FILE)
-    file(GLOB_RECURSE sources "${dir}/*.h" "${dir}/*.cpp")
-  else()
-    # An added file and an edited one bring the build back here, however
-    # the build is started: a wrong include fails the next build.
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${sources})
-  endif()
+  file(GLOB_RECURSE sources "${dir}/*.h" "${dir}/*.cpp")
   if(NOT sources)
     message(FATAL_ERROR "no sources to check in ${dir}")
   endif()
@@ -130,6 +126,32 @@ function(spindles_check_fenced_folders root)
   endforeach()
 endfunction()
 
+# The build step `spindles_include_fence`, run by every build whose sources
+# changed since its last check (an added file counts: the globs are looked
+# at again by each build), and before the libraries every program is made
+# of. An edit checks again without configuring again.
+function(spindles_add_include_fence_step root)
+  set(sources "")
+  foreach(fenced IN LISTS SPINDLES_FENCED_FOLDERS)
+    string(REPLACE ":" ";" parts ${fenced})
+    list(GET parts 0 folder)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")
+    list(APPEND sources ${found})
+  endforeach()
+  set(stamp "${CMAKE_BINARY_DIR}/include-fence.checked")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DFENCE_ROOT=${root} -DFENCE_STAMP=${stamp}
+            -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+    DEPENDS ${sources} "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+    COMMENT "Checking which folder includes what"
+    VERBATIM)
+  add_custom_target(spindles_include_fence ALL DEPENDS "${stamp}")
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE AND FENCE_DIR AND FENCE_RULE)
   spindles_check_includes("${FENCE_DIR}" "${FENCE_RULE}")
+elseif(CMAKE_SCRIPT_MODE_FILE AND FENCE_ROOT AND FENCE_STAMP)
+  spindles_check_fenced_folders("${FENCE_ROOT}")
+  file(TOUCH "${FENCE_STAMP}")
 endif()
