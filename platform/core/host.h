@@ -37,7 +37,8 @@ class Host final : public Platform {
     static constexpr auto IDLE_BATCH = std::chrono::milliseconds(1);
 
     // `idle_batch`: a screen whose sleeps cost more than IDLE_BATCH each (a
-    // browser's timers) sleeps the same time in fewer, longer batches.
+    // browser's timers), or whose waits end at each event anyway (a window's,
+    // a terminal's), sleeps the same time in fewer, longer batches.
     Host(ScreenOpener open_screen, KeySource& keys, Clock& clock, TextScreen& text_screen,
          Clock::duration idle_batch = IDLE_BATCH);
     ~Host() override;
