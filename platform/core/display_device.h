@@ -85,7 +85,9 @@ enum class EventWait {
     // clock until the deadline, handles the events once more, and the wait
     // is over (a clock of whole milliseconds may end it a little early).
     use_the_clock,
-    // The display is gone: every wait returns at once from now on.
+    // The display is gone: every wait returns at once from now on, after
+    // one more handling of events, in which the device reports the loss if
+    // it has not yet.
     display_gone,
 };
 

@@ -68,6 +68,9 @@ void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) 
                 device_->handle_events(clock_.now(), scope, keys);
                 return;
             case EventWait::display_gone:
+                // Handled once more, for the device to report the loss, if
+                // it has not yet.
+                device_->handle_events(clock_.now(), scope, keys);
                 return;
         }
         now = clock_.now();

@@ -188,6 +188,9 @@ TEST_F(PresenterTest, AGoneDisplayEndsEveryWaitAtOnce) {
     device->wait_answer = EventWait::display_gone;
     presenter->handle_events_until(start + 5ms, &keys);
     EXPECT_EQ(clock.now(), start);
+    // The handling in which a device reports its loss.
+    ASSERT_EQ(device->handled.size(), 1u);
+    EXPECT_EQ(device->handled[0].scope, EventScope::all);
     presenter->present_page(Page{});
     clock.advance(1ms);
     presenter->present_page(Page{});  // its beat wait too
