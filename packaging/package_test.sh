@@ -80,7 +80,11 @@ echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 
 echo "== lintian -I $deb"
 lintian_status=0
-lintian -I --fail-on error "$deb" > "$scratch/lintian" 2>&1 || lintian_status=$?
+# Its temporary files in the scratch folder too: lintian leaves some of its
+# caches (mldbm-elf-*) in TMPDIR when it ends.
+mkdir "$scratch/lintian-tmp"
+TMPDIR="$scratch/lintian-tmp" lintian -I --fail-on error "$deb" > "$scratch/lintian" 2>&1 ||
+  lintian_status=$?
 grep -v 'running with root privileges' "$scratch/lintian" || echo "(no tags)"
 [[ $lintian_status -eq 0 ]] || fail "lintian found errors"
 
