@@ -61,7 +61,7 @@ void CanvasDevice::lay_out() {
 }
 
 void CanvasDevice::show(const Page& page) {
-    last_ = page;
+    if (&page != &last_) last_ = page;
     const PictureCache::Place place = kept_.place(page);
     if (place.needs_drawing) {
         // A picture shown again was looked at when it was drawn.
@@ -83,7 +83,8 @@ Clock::duration CanvasDevice::refresh_period() {
 }
 
 Showing CanvasDevice::stage_page(const Page& page) {
-    staged_ = page;
+    // Kept as the page a new layout draws, and shown from there.
+    last_ = page;
     return Showing::on_its_own_frame;
 }
 
@@ -91,7 +92,7 @@ void CanvasDevice::show_staged() {
     page::await_next_frame();
     // Swipes' keys, struck during the page change as keys typed then are.
     page::page_changing();
-    show(staged_);
+    show(last_);
     page::count_page_change();
 }
 

@@ -62,7 +62,6 @@ class CanvasDevice final : public DisplayDevice {
     std::array<std::uint32_t, PAGE_PIXELS> pixels_{};
     PictureCache kept_{KEPT_CANVAS_BYTES, MOST_KEPT_PAGES};
     Page last_{};
-    Page staged_{};
     bool controls_shown_ = false;
 };
 

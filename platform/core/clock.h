@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 
 // The host's time: when idle steps are due and until when a screen handles
 // its events. Tests give the host a clock of their own.
@@ -16,6 +17,9 @@ class Clock {
 };
 
 using Deadline = Clock::time_point;
+
+// A span as ppoll and nanosleep take it; nothing below zero.
+timespec timespec_of(Clock::duration span);
 
 // The machine's monotonic clock, sleeping for real.
 class SystemClock final : public Clock {

@@ -31,8 +31,6 @@ class Presenter final : public Screen {
     void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
     void prepare_for_message() override;
 
-    DisplayDevice& device() { return *device_; }
-
   private:
     // Handles the events of `scope` until `deadline`.
     void wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys);

@@ -56,13 +56,6 @@ bool owns_terminal(int fd) {
     return foreground == -1 || foreground == getpgrp();
 }
 
-timespec time_between(Deadline now, Deadline until) {
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now);
-    if (left.count() <= 0) return {0, 0};
-    return {static_cast<time_t>(left.count() / 1'000'000'000),
-            static_cast<long>(left.count() % 1'000'000'000)};
-}
-
 }  // namespace
 
 std::unique_ptr<TerminalDevice> TerminalDevice::open(bool keys_from_terminal) {
@@ -227,12 +220,13 @@ Clock::duration TerminalDevice::refresh_period() {
 
 Showing TerminalDevice::stage_page(const Page& page) {
     if (!full_screen_) return Showing::nothing;
-    staged_ = page;
+    // Kept as the page a repaint draws, and shown from there.
+    last_page_ = page;
     return Showing::on_the_beat;
 }
 
 void TerminalDevice::show_staged() {
-    show(staged_);
+    show(last_page_);
 }
 
 void TerminalDevice::show_pixels(const Page& page) {
@@ -323,7 +317,7 @@ void TerminalDevice::handle_events(Deadline, EventScope scope, KeyboardBuffer* k
 EventWait TerminalDevice::wait_for_events(Deadline now, Deadline until, EventScope scope) {
     // Keys wake the wait only when it reads them: others stay in the input.
     pollfd watched[2] = {{signals_->wake_fd(), POLLIN, 0}, {fileno(input_), POLLIN, 0}};
-    const timespec timeout = time_between(now, until);
+    const timespec timeout = timespec_of(until - now);
     ppoll(watched, reads_keys_in(scope) ? 2 : 1, &timeout, nullptr);
     return EventWait::looked;
 }

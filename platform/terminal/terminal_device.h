@@ -74,7 +74,6 @@ class TerminalDevice final : public DisplayDevice {
     // Continued after a stop from outside; waits for the terminal.
     bool resume_pending_ = false;
 
-    Page staged_{};
     BrailleEncoder encoder_{0, 0};
     std::vector<BrailleCell> shown_;
     std::vector<BrailleCell> next_;

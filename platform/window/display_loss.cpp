@@ -8,12 +8,12 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <ctime>
 
 #include "platform/core/catch_signal.h"
+#include "platform/core/clock.h"
 #include "platform/window/wayland_connection.h"
 
 namespace window {
@@ -196,14 +196,12 @@ bool DisplayWatch::still_there() {
     return !lost;
 }
 
-bool DisplayWatch::wait_for_input(std::chrono::nanoseconds timeout) {
+bool DisplayWatch::wait_for_input(Clock::duration timeout) {
     if (display_ == nullptr) return false;
     // Events already read sit in Xlib's queue, where the socket shows none.
     if (XEventsQueued(display_, QueuedAlready) > 0) return true;
     pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-    const auto left = std::max(timeout, std::chrono::nanoseconds::zero());
-    const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
-                        static_cast<long>(left.count() % 1'000'000'000)};
+    const timespec wait = timespec_of(timeout);
     ppoll(&connection, 1, &wait, nullptr);
     return true;
 }

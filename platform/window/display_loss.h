@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/clock.h"
+
 struct _XDisplay;
 struct wl_display;
 
@@ -100,7 +102,7 @@ class DisplayWatch {
     bool still_there();
     // Waits up to `timeout` for the server to send something. False when
     // there is no connection to wait on: the caller waits its own way.
-    bool wait_for_input(std::chrono::nanoseconds timeout);
+    bool wait_for_input(Clock::duration timeout);
 
   private:
     _XDisplay* display_ = nullptr;
