@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "animation/spindle_animation.h"
-#include "platform/core/display_device.h"
 #include "platform/core/host.h"
 #include "platform/core/presenter.h"
 #include "platform/memory/fake_clock.h"
 #include "platform/memory/recording_text_screen.h"
 #include "platform/memory/scripted_keys.h"
+#include "tests/core/scripted_device.h"
 #include "tests/support/case_name.h"
 #include "tests/support/program_run.h"
 
@@ -25,38 +25,6 @@ using namespace std::chrono_literals;
 using std::chrono::microseconds;
 
 constexpr auto PERIOD = microseconds(16667);
-
-// A device shown on the beat, as the window without vsync and the terminal
-// are: keys typed reach the keyboard buffer the next time its events are
-// handled with the input (a poll or an idle batch), none while a change
-// waits for its beat.
-class PacedDevice final : public DisplayDevice {
-  public:
-    PacedDevice(memory::FakeClock& clock, std::vector<std::pair<Deadline, KeyString>> typed,
-                std::vector<Deadline>& presents)
-        : clock_(clock), typed_(std::move(typed)), presents_(presents) {}
-
-    Clock::duration refresh_period() override { return PERIOD; }
-    Showing stage_page(const Page&) override { return Showing::on_the_beat; }
-    void show_staged() override { presents_.push_back(clock_.now()); }
-    void show_pixels(const Page&) override {}
-    void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override {
-        if (scope == EventScope::no_input) return;
-        while (next_ < typed_.size() && typed_[next_].first <= now) {
-            if (keys != nullptr) keys->push(typed_[next_].second);
-            ++next_;
-        }
-    }
-    EventWait wait_for_events(Deadline, Deadline, EventScope) override {
-        return EventWait::use_the_clock;
-    }
-
-  private:
-    memory::FakeClock& clock_;
-    std::vector<std::pair<Deadline, KeyString>> typed_;
-    std::vector<Deadline>& presents_;
-    std::size_t next_ = 0;
-};
 
 struct PlaybackRun {
     std::vector<microseconds> intervals;  // between the frames' presents
@@ -71,9 +39,18 @@ PlaybackRun play(float delay_units, int frames,
     memory::FakeClock clock;
     memory::ScriptedKeys keys;
     memory::RecordingTextScreen text_screen;
-    std::vector<Deadline> presents;
+    // Shown on the beat, as the window without vsync and the terminal are:
+    // keys typed reach the keyboard buffer the next time its events are
+    // handled with the input (a poll or an idle batch), none while a change
+    // waits for its beat.
+    ScriptedDevice* device = nullptr;
     Host host(
-        [&] { return present_on(std::make_unique<PacedDevice>(clock, typed, presents), clock); },
+        [&] {
+            auto opened = std::make_unique<ScriptedDevice>(clock);
+            opened->typed = typed;
+            device = opened.get();
+            return present_on(std::move(opened), clock);
+        },
         keys, clock, text_screen);
     host.select_screen(Platform::GRAPHICS_MODE, 1, 0);
     SpindleAnimation animation(host);
@@ -83,7 +60,7 @@ PlaybackRun play(float delay_units, int frames,
     memory::run_until_end([&] { animation.run_playback(); });
     PlaybackRun run;
     // The first present is the mode switch's.
-    run.presents.assign(presents.begin() + 1, presents.end());
+    run.presents.assign(device->shown.begin() + 1, device->shown.end());
     for (std::size_t i = 1; i < run.presents.size(); ++i) {
         run.intervals.push_back(
             std::chrono::duration_cast<microseconds>(run.presents[i] - run.presents[i - 1]));

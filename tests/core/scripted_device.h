@@ -4,7 +4,8 @@
 // which notes every call the presenter makes of it.
 
 #include <chrono>
-#include <string>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/core/display_device.h"
@@ -23,6 +24,9 @@ class ScriptedDevice final : public DisplayDevice {
     // its deadline before (an event that woke it), when it looks.
     EventWait wait_answer = EventWait::use_the_clock;
     Clock::duration woken_after = Clock::duration::max();
+    // Keys typed at these moments, in order: each reaches the keyboard
+    // buffer at the first handling of all events at or after its moment.
+    std::vector<std::pair<Deadline, KeyString>> typed;
 
     struct EventCall {
         Deadline at;
@@ -49,6 +53,10 @@ class ScriptedDevice final : public DisplayDevice {
     void show_pixels(const Page&) override { pixels_shown.push_back(clock_.now()); }
     void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override {
         handled.push_back({now, scope, keys != nullptr});
+        if (scope == EventScope::no_input) return;
+        for (; next_typed_ < typed.size() && typed[next_typed_].first <= now; ++next_typed_) {
+            if (keys != nullptr) keys->push(typed[next_typed_].second);
+        }
     }
     EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) override {
         waited.push_back({now, scope, false});
@@ -61,4 +69,5 @@ class ScriptedDevice final : public DisplayDevice {
 
   private:
     memory::FakeClock& clock_;
+    std::size_t next_typed_ = 0;
 };
