@@ -12,9 +12,7 @@
 #include "app/version.h"
 #include "app/window_icon.h"
 #include "platform/console/console_text_screen.h"
-#include "platform/console/redirected_input.h"
 #include "platform/console/standard_streams.h"
-#include "platform/console/typed_keys.h"
 #include "platform/core/ending_signals.h"
 #include "platform/core/host.h"
 #include "platform/core/run_to_exit.h"
@@ -57,21 +55,18 @@ int main(int argc, char** argv) {
     }
 
     const bool keys_from_terminal = isatty(STDIN_FILENO) == 1;
-    std::unique_ptr<KeySource> keys;
-    if (keys_from_terminal || command_line.window_keys) {
-        keys = std::make_unique<console::TypedKeys>(STDIN_FILENO);
-    } else {
-        keys = std::make_unique<console::RedirectedInput>(STDIN_FILENO);
-    }
+    const std::unique_ptr<KeySource> keys =
+        open_key_source(command_line, back_ends(), keys_from_terminal);
     ScreenRequest request;
-    request.choice = command_line.screen;
+    request.value = command_line.value;
     request.window.fullscreen = command_line.fullscreen;
     request.window.icon = window_icon();
     request.keys_from_terminal = keys_from_terminal;
     SystemClock clock;
     console::ConsoleTextScreen text_screen;
-    Host host([request, &clock] { return open_chosen_screen(request, clock); }, *keys, clock,
-              text_screen, EVENT_WAKING_IDLE_BATCH);
+    Host host([&command_line, request,
+               &clock] { return open_chosen_screen(command_line, request, back_ends(), clock); },
+              *keys, clock, text_screen, EVENT_WAKING_IDLE_BATCH);
     SpindleAnimation animation(host);
     const ProgramEnded end =
         run_to_exit(host, text_screen, [&animation] { animation.run_program(); });
