@@ -61,6 +61,9 @@ struct BackEnd {
     bool tried_without_an_option;
     std::string_view where;
     KeysFrom keys;
+    // Not a display (a recorder): the host and its screen run on the virtual
+    // refresh, a VirtualClock, on which nothing is slept.
+    bool on_a_virtual_refresh;
     // A screen paced on `clock`, or why not.
     ScreenOpening (*open)(const ScreenRequest& request, Clock& clock);
 };

@@ -45,6 +45,7 @@ constexpr std::array BACK_ENDS = {
             .tried_without_an_option = true,
             .where = "in a window when there is a display",
             .keys = KeysFrom::the_screen_else_standard_input,
+            .on_a_virtual_refresh = false,
             .open = open_window},
     BackEnd{.name = "the terminal",
             .option = "terminal",
@@ -53,6 +54,7 @@ constexpr std::array BACK_ENDS = {
             .tried_without_an_option = true,
             .where = "in the terminal on standard output",
             .keys = KeysFrom::the_screen_else_standard_input,
+            .on_a_virtual_refresh = false,
             .open = open_terminal},
 };
 

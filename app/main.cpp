@@ -16,6 +16,7 @@
 #include "platform/core/ending_signals.h"
 #include "platform/core/host.h"
 #include "platform/core/run_to_exit.h"
+#include "platform/core/virtual_clock.h"
 
 namespace {
 
@@ -62,7 +63,11 @@ int main(int argc, char** argv) {
     request.window.fullscreen = command_line.fullscreen;
     request.window.icon = window_icon();
     request.keys_from_terminal = keys_from_terminal;
-    SystemClock clock;
+    SystemClock system_clock;
+    VirtualClock virtual_refresh;
+    const bool is_display =
+        command_line.back_end == nullptr || !command_line.back_end->on_a_virtual_refresh;
+    Clock& clock = is_display ? static_cast<Clock&>(system_clock) : virtual_refresh;
     console::ConsoleTextScreen text_screen;
     Host host([&command_line, request,
                &clock] { return open_chosen_screen(command_line, request, back_ends(), clock); },

@@ -57,6 +57,7 @@ constexpr BackEnd TEST_BACK_ENDS[] = {
      .tried_without_an_option = true,
      .where = "in the first",
      .keys = KeysFrom::the_screen_else_standard_input,
+     .on_a_virtual_refresh = false,
      .open = [](const ScreenRequest& r, Clock&) { return answer("window", answers.first, r); }},
     {.name = "the second",
      .option = "second",
@@ -65,6 +66,7 @@ constexpr BackEnd TEST_BACK_ENDS[] = {
      .tried_without_an_option = true,
      .where = "in the second",
      .keys = KeysFrom::the_screen_else_standard_input,
+     .on_a_virtual_refresh = false,
      .open = [](const ScreenRequest& r, Clock&) { return answer("second", answers.second, r); }},
     {.name = "the recording",
      .option = "record",
@@ -73,6 +75,7 @@ constexpr BackEnd TEST_BACK_ENDS[] = {
      .tried_without_an_option = false,
      .where = {},
      .keys = KeysFrom::the_screen_else_standard_input,
+     .on_a_virtual_refresh = true,
      .open = [](const ScreenRequest& r, Clock&) { return answer("record", answers.record, r); }},
 };
 
