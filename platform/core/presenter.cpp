@@ -42,35 +42,59 @@ void Presenter::present_page(const Page& page) {
 }
 
 void Presenter::present(const Page& page) {
-    const Showing showing = device_->stage_page(page);
-    switch (showing) {
+    switch (device_->stage_page(page)) {
         case Showing::nothing:
             return;
-        case Showing::on_the_beat: {
-            pacer_.set_period(device_->refresh_period());
-            // A change ready late waits for the next beat rather than going
-            // out between two.
-            const Deadline beat = pacer_.present_at(clock_.now());
-            wait(beat, EventScope::no_input, nullptr);
-            page_goes(beat);
-            device_->show_staged();
-            pacer_.presented(clock_.now());
-            page_on_screen_ = true;
-            return;
-        }
-        case Showing::on_the_refresh: {
-            pacer_.set_period(device_->refresh_period());
-            const Deadline aimed_at = pacer_.present_at(clock_.now());
-            page_goes(aimed_at);
-            device_->show_staged();
-            shown_on_the_refresh(clock_.now());
-            page_on_screen_ = true;
-            return;
-        }
+        case Showing::on_the_beat:
+            present_on_the_beat();
+            break;
+        case Showing::on_the_refresh:
+            present_on_the_refresh();
+            break;
         case Showing::on_its_own_frame:
-            device_->show_staged();
-            return;
+            present_on_its_own_frame();
+            break;
     }
+    page_on_screen_ = true;
+}
+
+void Presenter::present_on_the_beat() {
+    pacer_.set_period(device_->refresh_period());
+    // A change ready late waits for the next beat rather than going out
+    // between two.
+    const Deadline beat = pacer_.present_at(clock_.now());
+    wait(beat, EventScope::no_input, nullptr);
+    page_goes(beat);
+    device_->show_staged();
+    pacer_.presented(clock_.now());
+}
+
+void Presenter::present_on_the_refresh() {
+    pacer_.set_period(device_->refresh_period());
+    const Clock::duration period = pacer_.period();
+    const Deadline aimed_at = pacer_.present_at(clock_.now());
+    // Due on a refresh after the next: shown once the one before it has
+    // passed, a quarter of a period in, so that it waits for the one due.
+    if (const auto last = pacer_.last_beat(); last && aimed_at - *last > period) {
+        wait(aimed_at - period + period / 4, EventScope::no_input, nullptr);
+    }
+    page_goes(aimed_at);
+    device_->show_staged();
+    shown_on_the_refresh(clock_.now(), aimed_at);
+}
+
+void Presenter::present_on_its_own_frame() {
+    pacer_.set_period(own_frames_.period().value_or(device_->refresh_period()));
+    pacer_.present_at(clock_.now());
+    Deadline frame;
+    do {
+        const Clock::duration age = device_->await_frame();
+        frame = clock_.now() - age;
+        own_frames_.frame_at(frame);
+    } while (!pacer_.due_at(frame));
+    page_goes(frame);
+    device_->show_staged();
+    pacer_.synced(frame);
 }
 
 void Presenter::page_goes(Deadline next) {
@@ -90,9 +114,8 @@ void Presenter::last_page_goes() {
     }
 }
 
-void Presenter::shown_on_the_refresh(Deadline when) {
-    const auto last = pacer_.last_beat();
-    const bool early = last && when - *last < pacer_.period() / 2;
+void Presenter::shown_on_the_refresh(Deadline when, Deadline aimed_at) {
+    const bool early = pacer_.last_beat() && when < aimed_at - pacer_.period() / 2;
     early_presents_ = early ? early_presents_ + 1 : 0;
     if (early_presents_ >= EARLY_PRESENTS_TO_GIVE_UP) {
         early_presents_ = 0;

@@ -31,6 +31,16 @@ class ScriptedDevice final : public DisplayDevice {
     // its deadline before (an event that woke it), when it looks.
     EventWait wait_answer = EventWait::use_the_clock;
     Clock::duration woken_after = Clock::duration::max();
+    // A vertical sync: when set, show_staged returns at the display's next
+    // refresh after `show_takes`, on a grid this far apart from the first
+    // show (which returns at once).
+    Clock::duration vsync_period{};
+    // A device with frames of its own: they come this far apart, the first
+    // at the first await_frame, and each is awaited `frame_age` into it;
+    // the next is at least `next_frame_held_up` away (a stall).
+    Clock::duration frame_period = std::chrono::microseconds(16667);
+    Clock::duration frame_age{};
+    Clock::duration next_frame_held_up{};
     // Keys typed at these moments, in order: each reaches the keyboard
     // buffer at the first handling of all events at or after its moment.
     std::vector<std::pair<Deadline, KeyString>> typed;
@@ -47,6 +57,7 @@ class ScriptedDevice final : public DisplayDevice {
         bool keys_given;
     };
     int staged = 0;
+    int frames_awaited = 0;
     std::vector<Deadline> shown;         // when each show_staged returned
     std::vector<Deadline> pixels_shown;  // when each show_pixels came
     std::vector<EventCall> handled;      // each handle_events
@@ -66,8 +77,30 @@ class ScriptedDevice final : public DisplayDevice {
     void show_staged() override {
         look_at_the_display(Call::show);
         stays_at_show.push_back(stays->size());
-        clock_.advance(show_takes);
+        if (vsync_period > Clock::duration::zero()) {
+            if (first_show_) clock_.advance(show_takes);
+            const Deadline now = clock_.now();
+            if (!first_show_) first_show_ = now;
+            if (now > *first_show_) {
+                const auto refreshes = (now - *first_show_ - Clock::duration(1)) / vsync_period + 1;
+                clock_.sleep_until(*first_show_ + refreshes * vsync_period);
+            }
+        } else {
+            clock_.advance(show_takes);
+        }
         shown.push_back(clock_.now());
+    }
+    Clock::duration await_frame() override {
+        ++frames_awaited;
+        if (!first_frame_) {
+            first_frame_ = clock_.now();
+            return Clock::duration::zero();
+        }
+        clock_.advance(next_frame_held_up);
+        next_frame_held_up = {};
+        const auto frames = (clock_.now() - *first_frame_ - frame_age) / frame_period + 1;
+        clock_.sleep_until(*first_frame_ + frames * frame_period + frame_age);
+        return frame_age;
     }
     void stop_waiting_for_the_refresh() override {
         ++refresh_waits_stopped;
@@ -108,6 +141,8 @@ class ScriptedDevice final : public DisplayDevice {
     }
 
     VirtualClock& clock_;
+    std::optional<Deadline> first_frame_;
+    std::optional<Deadline> first_show_;
     std::size_t next_typed_ = 0;
     bool display_lost_ = false;
 };
