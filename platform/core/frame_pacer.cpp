@@ -59,21 +59,25 @@ Deadline FramePacer::present_at(Deadline ready) {
     return *last_ + beats * period_;
 }
 
-bool FramePacer::due_at(Deadline refresh) const {
-    return !last_ || refresh >= moment(due_index_) - tolerance();
+bool FramePacer::due_at(Deadline frame, Clock::duration early) const {
+    return !last_ || frame > moment(due_index_) - early;
 }
 
 void FramePacer::presented(Deadline when) {
     const Deadline beat =
         last_ ? *last_ + periods_after(when - *last_, period_, Rounding::nearest) * period_ : when;
-    went_out(when, beat);
+    went_out(when, beat, true);
 }
 
 void FramePacer::synced(Deadline when) {
-    went_out(when, when);
+    went_out(when, when, true);
 }
 
-void FramePacer::went_out(Deadline when, Deadline beat) {
+void FramePacer::shown_in_frame(Deadline frame) {
+    went_out(frame, frame, false);
+}
+
+void FramePacer::went_out(Deadline when, Deadline beat, bool early_leads) {
     const bool first = !last_;
     last_ = beat;
     went_out_at_ = when;
@@ -91,9 +95,11 @@ void FramePacer::went_out(Deadline when, Deadline beat) {
     if (beat - moment(index_) >= std::max(logic_period, period_) - tolerance()) {
         index_ = std::max(index_, logic_refreshes_within(beat - anchor_ + tolerance()));
     }
-    // On its moment, or before it: the grid takes the display's phase,
-    // counted from here.
-    if (beat - moment(index_) <= tolerance()) {
+    // On its moment, or before it where that means the display's refreshes
+    // fall elsewhere than the grid thought: the grid takes the display's
+    // phase, counted from here.
+    const Clock::duration off = beat - moment(index_);
+    if (off <= tolerance() && (early_leads || off >= -tolerance())) {
         anchor_ = beat;
         index_ = 0;
     }

@@ -33,7 +33,7 @@
 // real vertical sync it aims at the refresh `present_at` gives and tells
 // `synced` the moment the show came back; for one with frames of its own it
 // asks `due_at` of each frame, shows on the first that is due, and tells
-// `synced` that frame's moment.
+// `shown_in_frame` that frame's moment.
 class FramePacer {
   public:
     explicit FramePacer(Clock::duration refresh_period) : period_(refresh_period) {}
@@ -46,9 +46,11 @@ class FramePacer {
     // display's refresh it goes out on, as the grid of the display's beats
     // from the last one foresees it. The first change goes at once.
     Deadline present_at(Deadline ready);
-    // Whether the display's refresh at `refresh` may show the change whose
-    // moment `present_at` fixed: it is at or after that moment.
-    bool due_at(Deadline refresh) const;
+    // Whether a frame of the device's own at `frame` shows the change whose
+    // moment `present_at` fixed: it is at or after that moment, or, as a
+    // browser's frames come a little early or late, less than `early` before
+    // it.
+    bool due_at(Deadline frame, Clock::duration early) const;
 
     // The change went to the screen at `when`, at the moment `present_at`
     // gave or a little after it (a sleep that overshot). It counts from the
@@ -57,9 +59,13 @@ class FramePacer {
     // next beat, as the display would show it, and the change after it
     // waits a period from there.
     void presented(Deadline when);
-    // A real vertical sync (or a device's own frame) showed the change at
-    // `when`: the display's grid is taken from there on.
+    // A real vertical sync showed the change at `when`: the display's grid
+    // is taken from there on.
     void synced(Deadline when);
+    // A frame of the device's own, at `frame`, showed the change: as
+    // `synced`, but a frame before the change's moment (early, as `due_at`
+    // lets it be) leaves the 60 Hz grid where it is.
+    void shown_in_frame(Deadline frame);
 
     // The display's beat the last change counts from.
     std::optional<Deadline> last_beat() const { return last_; }
@@ -72,8 +78,9 @@ class FramePacer {
     // a 60 Hz moment (a fifth).
     Clock::duration tolerance() const { return period_ / 8; }
     // The change that went out at `when`, counted from the display's beat
-    // `beat`.
-    void went_out(Deadline when, Deadline beat);
+    // `beat`; one before its moment takes the 60 Hz grid to it where
+    // `early_leads`.
+    void went_out(Deadline when, Deadline beat, bool early_leads);
 
     Clock::duration period_;
     std::optional<Deadline> last_;

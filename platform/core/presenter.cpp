@@ -1,5 +1,7 @@
 #include "platform/core/presenter.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/core/illegal_function_call.h"
@@ -84,17 +86,30 @@ void Presenter::present_on_the_refresh() {
 }
 
 void Presenter::present_on_its_own_frame() {
-    pacer_.set_period(own_frames_.period().value_or(device_->refresh_period()));
+    // The frames a change waits through come one after the other; the
+    // first it meets may come after the program was busy past some.
+    own_frames_.gap();
+    const std::optional<Clock::duration> frames_apart = own_frames_.period();
+    pacer_.set_period(frames_apart.value_or(device_->refresh_period()));
     pacer_.present_at(clock_.now());
+    // A frame a little early counts as at the change's moment: by the
+    // pacer's tolerance, or, for frames that stray more, by twice their
+    // spread, up to half their period (a frame nearer the moment than the
+    // next would be).
+    const Clock::duration tolerance = pacer_.period() / 8;
+    Clock::duration early = tolerance;
+    if (const auto spread = own_frames_.spread()) {
+        early = std::clamp(2 * *spread, tolerance, *frames_apart / 2);
+    }
     Deadline frame;
     do {
         const Clock::duration age = device_->await_frame();
         frame = clock_.now() - age;
         own_frames_.frame_at(frame);
-    } while (!pacer_.due_at(frame));
+    } while (!pacer_.due_at(frame, early));
     page_goes(frame);
     device_->show_staged();
-    pacer_.synced(frame);
+    pacer_.shown_in_frame(frame);
 }
 
 void Presenter::page_goes(Deadline next) {

@@ -67,7 +67,8 @@ class Presenter final : public Screen {
     std::unique_ptr<DisplayDevice> device_;
     Clock& clock_;
     FramePacer pacer_;
-    // The period of a device's own frames, as they come.
+    // The period of a device's own frames, from those a change waits
+    // through.
     FramePeriod own_frames_;
     // Presents on the refresh in a row that came back far sooner than one.
     int early_presents_ = 0;

@@ -83,16 +83,20 @@ PlaybackRun play(const Way& way, int hz, float delay_units, int frames,
     }
 }
 
-// The changes in the second after the first of them; a few milliseconds
-// more, so that one a whole number of refreshes on is counted whatever the
-// nanoseconds its periods were rounded to.
-long changes_in_the_first_second(const PlaybackRun& run) {
-    long changes = 0;
-    for (const Deadline when : run.presents) {
-        const Clock::duration after = when - run.presents.front();
-        changes += after > 0s && after <= 1s + 4ms ? 1 : 0;
+// Whether `changes_a_second` of the changes after the first take a second,
+// within one refresh of the display: a frame of a device's own may show a
+// change a little before its moment, as it may come a little early.
+::testing::AssertionResult change_a_second(const PlaybackRun& run, long changes_a_second, int hz) {
+    if (run.presents.size() <= static_cast<std::size_t>(changes_a_second)) {
+        return ::testing::AssertionFailure() << "only " << run.presents.size() << " changes";
     }
-    return changes;
+    const Clock::duration took =
+        run.presents[static_cast<std::size_t>(changes_a_second)] - run.presents.front();
+    const Clock::duration refresh = Clock::duration(1s) / hz;
+    if (took > 1s - refresh && took < 1s + refresh) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << changes_a_second << " changes took "
+           << std::chrono::duration_cast<std::chrono::microseconds>(took).count() << " us";
 }
 
 struct RateCase {
@@ -148,7 +152,7 @@ TEST_P(AtTheStartSpeed, ChangesAsOnThePcsDisplayAndSpreadEvenly) {
     constexpr int FRAMES = 600;
     const PlaybackRun run = play(way, rate.hz, 23, FRAMES);
     ASSERT_EQ(run.presents.size(), static_cast<std::size_t>(FRAMES + 1));
-    EXPECT_EQ(changes_in_the_first_second(run), rate.changes_a_second);
+    EXPECT_TRUE(change_a_second(run, rate.changes_a_second, rate.hz));
     ASSERT_GE(run.stays.size(), static_cast<std::size_t>(FRAMES - 1));
     for (std::size_t i = 0; i < run.stays.size(); ++i) {
         ASSERT_EQ(run.stays[i], rate.stays[i % rate.stays.size()]) << "page " << i;
@@ -176,9 +180,10 @@ TEST_P(AfterLeftArrows, SlowPlaybackAsOnThePcsDisplay) {
                                  {"four Lefts", 368, 12}};
     for (const SlowerCase& delay : delays) {
         const PlaybackRun run = play(way, rate.hz, delay.delay_units, 80);
+
         const long expected = rate.hz < 60 ? std::min(delay.changes_a_second, rate.changes_a_second)
                                            : delay.changes_a_second;
-        EXPECT_EQ(changes_in_the_first_second(run), expected) << delay.name;
+        EXPECT_TRUE(change_a_second(run, expected, rate.hz)) << delay.name;
     }
 }
 
@@ -238,6 +243,51 @@ TEST(AStall, IsNotCaughtUpByABurstOfChanges) {
         for (std::size_t i = 7; i < device.shown.size(); ++i) {
             EXPECT_GE(device.shown[i] - device.shown[i - 1], 2 * period)
                 << way.name << ": change " << i;
+        }
+    }
+}
+
+// A browser's frames come early and late, a few milliseconds, and now and
+// then one soon after the one before (as WebKit's do on a busy machine):
+// once the program has seen how far they stray, a frame that early counts
+// as at the change's moment, so that a 60 Hz browser shows a change in
+// every frame, and a 120 Hz one in every other.
+TEST(JitteryFrames, AreCountedToTheNearestRefresh) {
+    const struct {
+        const char* name;
+        int hz;
+        std::vector<Clock::duration> jitter;
+        int frames_a_change;
+    } rows[] = {
+        {"60 Hz", 60, {0ms, 3ms, -4ms, 5ms, -7ms, 2ms, 6ms, -2ms}, 1},
+        {"120 Hz", 120, {0ms, 1ms, -1ms, 500us, -1500us, 1500us, -500us}, 2},
+    };
+    for (const auto& row : rows) {
+        VirtualClock clock;
+        memory::ScriptedKeys keys;
+        memory::RecordingTextScreen text_screen;
+        ScriptedDevice* device = nullptr;
+        Host host(
+            [&] {
+                auto opened = std::make_unique<ScriptedDevice>(clock);
+                const Clock::duration period = Clock::duration(1s) / row.hz;
+                opened->showing = Showing::on_its_own_frame;
+                opened->period = period;
+                opened->frame_period = period;
+                opened->frame_jitter = row.jitter;
+                device = opened.get();
+                return present_on(std::move(opened), clock);
+            },
+            keys, clock, text_screen);
+        host.select_screen(Platform::GRAPHICS_MODE, 1, 0);
+        SpindleAnimation animation(host);
+        keys.stop_after_polls(2 * 120);
+        memory::run_until_end([&] { animation.run_playback(); });
+        const std::vector<int>& awaited = device->awaited_at_show;
+        ASSERT_GT(awaited.size(), 100u) << row.name;
+        for (std::size_t i = awaited.size() - 60; i < awaited.size(); ++i) {
+            EXPECT_EQ(awaited[i] - awaited[i - 1], row.frames_a_change)
+                << row.name << ", change " << i;
         }
     }
 }

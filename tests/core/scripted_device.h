@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -65,6 +66,7 @@ class ScriptedDevice final : public DisplayDevice {
     // Each page_stayed, kept beyond the device, which the presenter ends.
     std::shared_ptr<std::vector<long>> stays = std::make_shared<std::vector<long>>();
     std::vector<std::size_t> stays_at_show;  // how many were told at each show_staged
+    std::vector<int> awaited_at_show;        // frames awaited by each show_staged
     int refresh_waits_stopped = 0;
     int messages_prepared = 0;
 
@@ -77,6 +79,7 @@ class ScriptedDevice final : public DisplayDevice {
     void show_staged() override {
         look_at_the_display(Call::show);
         stays_at_show.push_back(stays->size());
+        awaited_at_show.push_back(frames_awaited);
         if (vsync_period > Clock::duration::zero()) {
             if (first_show_) clock_.advance(show_takes);
             const Deadline now = clock_.now();
@@ -98,10 +101,16 @@ class ScriptedDevice final : public DisplayDevice {
         }
         clock_.advance(next_frame_held_up);
         next_frame_held_up = {};
-        const auto frames = (clock_.now() - *first_frame_ - frame_age) / frame_period + 1;
-        clock_.sleep_until(*first_frame_ + frames * frame_period + frame_age);
+        // The next frame still to come, past those that went by meanwhile.
+        do {
+            ++frame_index_;
+        } while (frame_moment(frame_index_) + frame_age <= clock_.now());
+        clock_.sleep_until(frame_moment(frame_index_) + frame_age);
         return frame_age;
     }
+    // How far each frame comes from its place on the grid, frame after
+    // frame, over and over (a browser's frames, early and late).
+    std::vector<Clock::duration> frame_jitter;
     void stop_waiting_for_the_refresh() override {
         ++refresh_waits_stopped;
         showing = Showing::on_the_beat;
@@ -135,6 +144,13 @@ class ScriptedDevice final : public DisplayDevice {
     void prepare_for_message() override { ++messages_prepared; }
 
   private:
+    Deadline frame_moment(std::int64_t index) const {
+        const Clock::duration off =
+            frame_jitter.empty()
+                ? Clock::duration::zero()
+                : frame_jitter[static_cast<std::size_t>(index) % frame_jitter.size()];
+        return *first_frame_ + index * frame_period + off;
+    }
     void look_at_the_display(Call call) {
         if (display_lost_in == call) display_lost_ = true;
         if (display_lost_) throw IllegalFunctionCall("in the scripted screen: it went away");
@@ -142,6 +158,7 @@ class ScriptedDevice final : public DisplayDevice {
 
     VirtualClock& clock_;
     std::optional<Deadline> first_frame_;
+    std::int64_t frame_index_ = 0;
     std::optional<Deadline> first_show_;
     std::size_t next_typed_ = 0;
     bool display_lost_ = false;
