@@ -9,8 +9,8 @@
 #   beyond the interface;
 # - numerics: only itself;
 # - platform/core: the extended type, and nothing of a back end;
-# - each back end (console, memory, window, terminal, browser): the core, and
-#   no other back end;
+# - each back end (console, memory, window, terminal, browser, recorder): the
+#   core, and no other back end;
 # - app: anything but the tests.
 #
 # Host libraries' headers belong to their back end alone: SDL, Xlib and
@@ -31,6 +31,7 @@ set(SPINDLES_FENCED_FOLDERS
     platform/window:window
     platform/terminal:terminal
     platform/browser:browser
+    platform/recorder:recorder
     app:app)
 
 set(SPINDLES_FENCE_ANIMATION_QUOTED
@@ -49,7 +50,7 @@ function(spindles_fence_allowed rule out)
     set(allowed "^numerics/")
   elseif(rule STREQUAL "core")
     set(allowed "^platform/core/" "^numerics/extended\\.h$")
-  elseif(rule MATCHES "^(console|memory|window|terminal|browser)$")
+  elseif(rule MATCHES "^(console|memory|window|terminal|browser|recorder)$")
     set(allowed "^platform/core/" "^platform/${rule}/")
   elseif(rule STREQUAL "app")
     set(allowed "^animation/" "^platform/" "^app/")
