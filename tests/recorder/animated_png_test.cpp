@@ -39,32 +39,6 @@ const SizeCase SIZES[] = {
     {"FourByThree", FOUR_BY_THREE, 1600, 1200, 1, 1},
 };
 
-struct Shown {
-    Page page;
-    std::uint32_t refreshes;
-};
-
-// Pages that reach each edge, change back, and hold every colour at odd and
-// even columns, so that half-bytes and the edges of rectangles show.
-std::vector<Shown> varied_pages() {
-    Page colours{};
-    for (int colour = 0; colour < 16; ++colour) {
-        colours[static_cast<std::size_t>(77 * SCREEN_WIDTH + 101 + colour)] =
-            static_cast<std::uint8_t>(colour);
-        colours[static_cast<std::size_t>(78 * SCREEN_WIDTH + 150 + 2 * colour)] =
-            static_cast<std::uint8_t>(15 - colour);
-    }
-    return {
-        {Page{}, 1},
-        {page_with({{0, 0, 9}}), 2},
-        {page_with({{0, 0, 9}, {319, 199, 9}}), 1},
-        {page_with({{319, 199, 9}}), 3},
-        {colours, 1},
-        {page_with({{103, 77, 4}}), 7},
-        {Page{}, 1},
-    };
-}
-
 struct Decoded {
     ApngFile file;
     std::vector<std::vector<std::uint8_t>> pictures;

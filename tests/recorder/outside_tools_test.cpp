@@ -1,0 +1,73 @@
+#include "tests/recorder/outside_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/recorder/animated_png.h"
+#include "tests/recorder/recorded_pages.h"
+#include "tests/support/case_name.h"
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+using recorder::AnimatedPng;
+using recorder::PixelScale;
+using recorder::Plays;
+
+struct ScaleCase {
+    std::string name;
+    PixelScale scale;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DecodedElsewhere : public testing::TestWithParam<ScaleCase> {
+  protected:
+    std::string written(const std::vector<Shown>& shown) {
+        AnimatedPng png(GetParam().scale, Plays::for_ever);
+        for (const Shown& s : shown) png.add(s.page, s.refreshes);
+        const std::vector<std::uint8_t> bytes = png.file();
+        const std::string path = folder_.string() + "/recording.png";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+  private:
+    ScratchFolder folder_;
+};
+
+TEST_P(DecodedElsewhere, ApngdisFindsThePagesForTheirRefreshes) {
+    const std::vector<Shown> shown = varied_pages();
+    std::size_t frame = 0;
+    const std::string error = apngdis_frames(written(shown), [&](const OutsideFrame& decoded) {
+        ASSERT_LT(frame, shown.size());
+        EXPECT_EQ(where_picture_differs(decoded.picture, shown[frame].page, GetParam().scale), "")
+            << "frame " << frame;
+        EXPECT_EQ(decoded.delay_numerator, static_cast<int>(shown[frame].refreshes))
+            << "frame " << frame;
+        EXPECT_EQ(decoded.delay_denominator, 60) << "frame " << frame;
+        ++frame;
+    });
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(frame, shown.size());
+}
+
+TEST_P(DecodedElsewhere, PngcheckFindsNoError) {
+    const Verdict verdict = pngcheck(written(varied_pages()));
+    EXPECT_EQ(verdict.status, 0) << verdict.output;
+    EXPECT_NE(verdict.output.find("OK"), std::string::npos) << verdict.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DecodedElsewhere,
+                         testing::Values(ScaleCase{"PageAsItIs", recorder::PAGE_AS_IT_IS},
+                                         ScaleCase{"FourByThree", recorder::FOUR_BY_THREE}),
+                         CaseName{});
+
+}  // namespace
