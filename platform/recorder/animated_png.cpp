@@ -5,11 +5,15 @@
 #include <stdexcept>
 
 #include "platform/core/ega_palette.h"
+#include "platform/png/png_chunks.h"
 #include "platform/recorder/changed_area.h"
 #include "platform/recorder/image_data.h"
-#include "platform/recorder/png_chunks.h"
 
 namespace recorder {
+
+using png::put_chunk;
+using png::put_u16;
+using png::put_u32;
 
 namespace {
 
@@ -125,7 +129,7 @@ void AnimatedPng::write_frame_control(PixelRect area, std::uint32_t delay, Pixel
 std::vector<std::uint8_t> AnimatedPng::file() {
     if (pending_) write_pending();
     if (frame_count_ == 0) throw std::logic_error("AnimatedPng: no page to write");
-    std::vector<std::uint8_t> out(std::begin(PNG_SIGNATURE), std::end(PNG_SIGNATURE));
+    std::vector<std::uint8_t> out(std::begin(png::SIGNATURE), std::end(png::SIGNATURE));
     put_chunk(out, "IHDR", header(scale_));
     put_chunk(out, "PLTE", palette());
     put_chunk(out, "pHYs", pixel_aspect(scale_));

@@ -5,9 +5,10 @@
 #include <string_view>
 #include <vector>
 
-namespace recorder {
+namespace png {
 
-inline constexpr std::uint8_t PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+// What every PNG file starts with.
+inline constexpr std::uint8_t SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 // Big-endian, as every number of a PNG file.
 void put_u16(std::vector<std::uint8_t>& out, std::uint16_t value);
@@ -17,4 +18,4 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value);
 void put_chunk(std::vector<std::uint8_t>& out, std::string_view type,
                std::span<const std::uint8_t> data);
 
-}  // namespace recorder
+}  // namespace png

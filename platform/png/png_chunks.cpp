@@ -1,8 +1,8 @@
-#include "platform/recorder/png_chunks.h"
+#include "platform/png/png_chunks.h"
 
 #include <zlib.h>
 
-namespace recorder {
+namespace png {
 
 void put_u16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -26,4 +26,4 @@ void put_chunk(std::vector<std::uint8_t>& out, std::string_view type,
     put_u32(out, static_cast<std::uint32_t>(crc));
 }
 
-}  // namespace recorder
+}  // namespace png
