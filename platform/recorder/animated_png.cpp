@@ -56,11 +56,20 @@ std::vector<std::uint8_t> pixel_aspect(PixelScale scale) {
 
 }  // namespace
 
-AnimatedPng::AnimatedPng(PixelScale scale, Plays plays) : scale_(scale), plays_(plays) {
+AnimatedPng::AnimatedPng(PixelScale scale, Plays plays, ByteSink& out)
+    : scale_(scale), plays_(plays), out_(out) {
     if (scale.across < 1 || scale.down < 1) throw std::invalid_argument("AnimatedPng: no scale");
+    out_.append(png::SIGNATURE);
+    written_ += sizeof png::SIGNATURE;
+    write_chunk("IHDR", header(scale_));
+    write_chunk("PLTE", palette());
+    write_chunk("pHYs", pixel_aspect(scale_));
+    animation_control_at_ = written_;
+    write_chunk("acTL", animation_control());
 }
 
-void AnimatedPng::add(const Page& page, std::uint32_t refreshes) {
+void AnimatedPng::add(const Page& page, std::uint64_t refreshes) {
+    if (finished_) throw std::logic_error("AnimatedPng: a page after the end");
     if (refreshes == 0) throw std::invalid_argument("AnimatedPng: a page shown for no refresh");
     if (pending_ && pending_->page == page) {
         pending_->refreshes += refreshes;
@@ -78,16 +87,17 @@ void AnimatedPng::write_pending() {
         left -= delay;
         return delay;
     };
+    const PixelRect whole{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
     if (!shown_) {
-        write_frame_control({0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, take_delay());
-        put_chunk(frames_, "IDAT", image_data(page, {0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, scale_));
-    } else if (const PixelRect area = changed_area(*shown_, page); !area.empty()) {
-        write_frame_control(area, take_delay());
+        write_frame_control(whole, take_delay(), scale_);
+        write_chunk("IDAT", image_data(page, whole, scale_));
+    } else {
+        const PixelRect area = changed_area(*shown_, page);
+        write_frame_control(area, take_delay(), scale_);
         write_frame_data(image_data(page, area, scale_));
     }
     shown_ = page;
-    // The rest of a long showing (or a page shown again after `file`): one
-    // pixel drawn again as it is.
+    // The rest of a long showing: one pixel drawn again as it is.
     while (left > 0) write_unchanged_frame(take_delay());
     pending_.reset();
 }
@@ -97,18 +107,6 @@ void AnimatedPng::write_unchanged_frame(std::uint32_t delay) {
     const PixelRect corner{0, 0, 1, 1};
     write_frame_control(corner, delay, PixelScale{1, 1});
     write_frame_data(image_data(*shown_, corner, PixelScale{1, 1}));
-}
-
-void AnimatedPng::write_frame_data(const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> chunk;
-    chunk.reserve(4 + data.size());
-    put_u32(chunk, sequence_++);
-    chunk.insert(chunk.end(), data.begin(), data.end());
-    put_chunk(frames_, "fdAT", chunk);
-}
-
-void AnimatedPng::write_frame_control(PixelRect area, std::uint32_t delay) {
-    write_frame_control(area, delay, scale_);
 }
 
 void AnimatedPng::write_frame_control(PixelRect area, std::uint32_t delay, PixelScale scale) {
@@ -122,24 +120,42 @@ void AnimatedPng::write_frame_control(PixelRect area, std::uint32_t delay, Pixel
     put_u16(data, REFRESHES_PER_SECOND);
     data.push_back(DISPOSE_OP_NONE);
     data.push_back(BLEND_OP_SOURCE);
-    put_chunk(frames_, "fcTL", data);
+    write_chunk("fcTL", data);
     ++frame_count_;
 }
 
-std::vector<std::uint8_t> AnimatedPng::file() {
+void AnimatedPng::write_frame_data(const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> chunk;
+    chunk.reserve(4 + data.size());
+    put_u32(chunk, sequence_++);
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    write_chunk("fdAT", chunk);
+}
+
+void AnimatedPng::write_chunk(const char* type, const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> chunk;
+    chunk.reserve(12 + data.size());
+    put_chunk(chunk, type, data);
+    out_.append(chunk);
+    written_ += chunk.size();
+}
+
+std::vector<std::uint8_t> AnimatedPng::animation_control() const {
+    std::vector<std::uint8_t> data;
+    put_u32(data, frame_count_);
+    put_u32(data, plays_ == Plays::for_ever ? PLAYS_FOR_EVER : 1);
+    return data;
+}
+
+void AnimatedPng::finish() {
+    if (finished_) throw std::logic_error("AnimatedPng: finished twice");
     if (pending_) write_pending();
     if (frame_count_ == 0) throw std::logic_error("AnimatedPng: no page to write");
-    std::vector<std::uint8_t> out(std::begin(png::SIGNATURE), std::end(png::SIGNATURE));
-    put_chunk(out, "IHDR", header(scale_));
-    put_chunk(out, "PLTE", palette());
-    put_chunk(out, "pHYs", pixel_aspect(scale_));
+    finished_ = true;
+    write_chunk("IEND", {});
     std::vector<std::uint8_t> control;
-    put_u32(control, frame_count_);
-    put_u32(control, plays_ == Plays::for_ever ? PLAYS_FOR_EVER : 1);
-    put_chunk(out, "acTL", control);
-    out.insert(out.end(), frames_.begin(), frames_.end());
-    put_chunk(out, "IEND", {});
-    return out;
+    put_chunk(control, "acTL", animation_control());
+    out_.replace(animation_control_at_, control);
 }
 
 }  // namespace recorder

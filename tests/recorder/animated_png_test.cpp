@@ -44,20 +44,29 @@ struct Decoded {
     std::vector<std::vector<std::uint8_t>> pictures;
 };
 
-Decoded decode(AnimatedPng& png) {
-    Decoded decoded;
-    ComposedPictures composed;
-    decoded.file = read_apng(png.file(), composed.visitor());
-    decoded.pictures = std::move(composed.pictures);
-    return decoded;
-}
+// An animated PNG written to memory.
+struct InMemory {
+    InMemory(PixelScale scale, Plays plays) : png(scale, plays, bytes) {}
+
+    Decoded decode() {
+        png.finish();
+        Decoded decoded;
+        ComposedPictures composed;
+        decoded.file = read_apng(bytes.bytes(), composed.visitor());
+        decoded.pictures = std::move(composed.pictures);
+        return decoded;
+    }
+
+    recorder::MemoryBytes bytes;
+    AnimatedPng png;
+};
 
 class RecordingSize : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(RecordingSize, IsA4BitPaletteImageOfThePaletteAndTheAspect) {
-    AnimatedPng png(GetParam().scale, Plays::once);
-    png.add(Page{}, 1);
-    const ApngFile file = decode(png).file;
+    InMemory recording(GetParam().scale, Plays::once);
+    recording.png.add(Page{}, 1);
+    const ApngFile file = recording.decode().file;
     ASSERT_EQ(file.error, "");
     EXPECT_EQ(file.width, GetParam().width);
     EXPECT_EQ(file.height, GetParam().height);
@@ -74,10 +83,10 @@ TEST_P(RecordingSize, IsA4BitPaletteImageOfThePaletteAndTheAspect) {
 }
 
 TEST_P(RecordingSize, FramesComposeToThePagesForTheirRefreshes) {
-    AnimatedPng png(GetParam().scale, Plays::once);
+    InMemory recording(GetParam().scale, Plays::once);
     const std::vector<Shown> shown = varied_pages();
-    for (const Shown& s : shown) png.add(s.page, s.refreshes);
-    const Decoded decoded = decode(png);
+    for (const Shown& s : shown) recording.png.add(s.page, s.refreshes);
+    const Decoded decoded = recording.decode();
     ASSERT_EQ(decoded.file.error, "");
     ASSERT_EQ(decoded.file.frames.size(), shown.size());
     EXPECT_EQ(decoded.file.frames_said, shown.size());
@@ -92,12 +101,12 @@ TEST_P(RecordingSize, FramesComposeToThePagesForTheirRefreshes) {
 INSTANTIATE_TEST_SUITE_P(Sizes, RecordingSize, testing::ValuesIn(SIZES), CaseName{});
 
 TEST(AnimatedPngPlays, OnceOrForEver) {
-    AnimatedPng once(PAGE_AS_IT_IS, Plays::once);
-    once.add(Page{}, 1);
-    EXPECT_EQ(decode(once).file.plays, 1u);
-    AnimatedPng loop(PAGE_AS_IT_IS, Plays::for_ever);
-    loop.add(Page{}, 1);
-    EXPECT_EQ(decode(loop).file.plays, 0u) << "0 plays is for ever";
+    InMemory once(PAGE_AS_IT_IS, Plays::once);
+    once.png.add(Page{}, 1);
+    EXPECT_EQ(once.decode().file.plays, 1u);
+    InMemory loop(PAGE_AS_IT_IS, Plays::for_ever);
+    loop.png.add(Page{}, 1);
+    EXPECT_EQ(loop.decode().file.plays, 0u) << "0 plays is for ever";
 }
 
 struct RectangleCase {
@@ -114,14 +123,14 @@ void PrintTo(const RectangleCase& c, std::ostream* out) {
 class ChangedRectangle : public testing::TestWithParam<RectangleCase> {};
 
 TEST_P(ChangedRectangle, IsTheFrameOfAChange) {
-    AnimatedPng png(GetParam().scale, Plays::once);
-    png.add(Page{}, 1);
+    InMemory recording(GetParam().scale, Plays::once);
+    recording.png.add(Page{}, 1);
     Page changed{};
     for (const PagePixel& pixel : GetParam().changed) {
         changed[static_cast<std::size_t>(pixel.y * SCREEN_WIDTH + pixel.x)] = pixel.colour;
     }
-    png.add(changed, 1);
-    const ApngFile file = decode(png).file;
+    recording.png.add(changed, 1);
+    const ApngFile file = recording.decode().file;
     ASSERT_EQ(file.error, "");
     ASSERT_EQ(file.frames.size(), 2u);
     const ApngFrame& first = file.frames[0];
@@ -158,13 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnimatedPngFrames, APageEqualToTheOneBeforeLengthensItsFrame) {
     const Page dot = page_with({{5, 5, 9}});
-    AnimatedPng png(PAGE_AS_IT_IS, Plays::once);
-    png.add(Page{}, 1);
-    png.add(dot, 1);
-    png.add(dot, 2);
-    png.add(dot, 4);
-    png.add(Page{}, 1);
-    const Decoded decoded = decode(png);
+    InMemory recording(PAGE_AS_IT_IS, Plays::once);
+    recording.png.add(Page{}, 1);
+    recording.png.add(dot, 1);
+    recording.png.add(dot, 2);
+    recording.png.add(dot, 4);
+    recording.png.add(Page{}, 1);
+    const Decoded decoded = recording.decode();
     ASSERT_EQ(decoded.file.error, "");
     ASSERT_EQ(decoded.file.frames.size(), 3u);
     EXPECT_EQ(decoded.file.frames[1].delay_numerator, 7);
@@ -175,11 +184,11 @@ TEST(AnimatedPngFrames, APageEqualToTheOneBeforeLengthensItsFrame) {
 // goes on in frames that change nothing, which add up to its time.
 TEST(AnimatedPngFrames, AShowingLongerThanADelayGoesOnUnchanged) {
     const Page dot = page_with({{0, 0, 12}, {200, 100, 9}});
-    AnimatedPng png(FOUR_BY_THREE, Plays::once);
-    png.add(Page{}, 3);
-    png.add(dot, 2 * 65535 + 5);
-    png.add(Page{}, 1);
-    const Decoded decoded = decode(png);
+    InMemory recording(FOUR_BY_THREE, Plays::once);
+    recording.png.add(Page{}, 3);
+    recording.png.add(dot, 2 * 65535 + 5);
+    recording.png.add(Page{}, 1);
+    const Decoded decoded = recording.decode();
     ASSERT_EQ(decoded.file.error, "");
     ASSERT_EQ(decoded.file.frames.size(), 5u);
     const std::uint16_t delays[] = {3, 65535, 65535, 5, 1};
@@ -193,28 +202,23 @@ TEST(AnimatedPngFrames, AShowingLongerThanADelayGoesOnUnchanged) {
     EXPECT_EQ(where_picture_differs(decoded.pictures[4], Page{}, FOUR_BY_THREE), "");
 }
 
-TEST(AnimatedPngFrames, APageAddedAfterTheFileFollowsIt) {
-    const Page dot = page_with({{1, 1, 9}});
-    AnimatedPng png(PAGE_AS_IT_IS, Plays::once);
-    png.add(dot, 2);
-    EXPECT_EQ(read_apng(png.file()).frames.size(), 1u);
-    png.add(dot, 3);
-    const Decoded decoded = decode(png);
-    ASSERT_EQ(decoded.file.error, "");
-    ASSERT_EQ(decoded.file.frames.size(), 2u);
-    EXPECT_EQ(decoded.file.frames[1].delay_numerator, 3);
-    EXPECT_EQ(where_picture_differs(decoded.pictures[1], dot, PAGE_AS_IT_IS), "");
-}
-
 TEST(AnimatedPngRefusals, APageShownForNoRefresh) {
-    AnimatedPng png(PAGE_AS_IT_IS, Plays::once);
-    EXPECT_THROW(png.add(Page{}, 0), std::invalid_argument);
+    InMemory recording(PAGE_AS_IT_IS, Plays::once);
+    EXPECT_THROW(recording.png.add(Page{}, 0), std::invalid_argument);
 }
 
 TEST(AnimatedPngRefusals, AFileOfNoPage) {
-    AnimatedPng png(PAGE_AS_IT_IS, Plays::once);
-    EXPECT_FALSE(png.has_frames());
-    EXPECT_THROW(png.file(), std::logic_error);
+    InMemory recording(PAGE_AS_IT_IS, Plays::once);
+    EXPECT_FALSE(recording.png.has_frames());
+    EXPECT_THROW(recording.png.finish(), std::logic_error);
+}
+
+TEST(AnimatedPngRefusals, APageAfterTheEnd) {
+    InMemory recording(PAGE_AS_IT_IS, Plays::once);
+    recording.png.add(Page{}, 1);
+    recording.png.finish();
+    EXPECT_THROW(recording.png.add(Page{}, 1), std::logic_error);
+    EXPECT_THROW(recording.png.finish(), std::logic_error);
 }
 
 }  // namespace

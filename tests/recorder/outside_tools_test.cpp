@@ -29,9 +29,11 @@ void PrintTo(const ScaleCase& c, std::ostream* out) {
 class DecodedElsewhere : public testing::TestWithParam<ScaleCase> {
   protected:
     std::string written(const std::vector<Shown>& shown) {
-        AnimatedPng png(GetParam().scale, Plays::for_ever);
+        recorder::MemoryBytes out;
+        AnimatedPng png(GetParam().scale, Plays::for_ever, out);
         for (const Shown& s : shown) png.add(s.page, s.refreshes);
-        const std::vector<std::uint8_t> bytes = png.file();
+        png.finish();
+        const std::vector<std::uint8_t>& bytes = out.bytes();
         const std::string path = folder_.string() + "/recording.png";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
