@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace recorder {
@@ -69,8 +70,11 @@ std::vector<std::uint8_t> image_data(const Page& page, PixelRect area, PixelScal
         area.y + area.height > SCREEN_HEIGHT || scale.across < 1 || scale.down < 1) {
         throw std::invalid_argument("image_data: the area is not on the page");
     }
-    const auto width =
-        static_cast<std::size_t>(area.width) * static_cast<std::size_t>(scale.across);
+    const auto across = static_cast<std::size_t>(scale.across);
+    const auto width = static_cast<std::size_t>(area.width) * across;
+    // The row's pixels one a byte (and a spare one, black, for an odd
+    // width), then packed two a byte behind the filter type.
+    std::vector<std::uint8_t> pixels(width + 1, 0);
     std::vector<std::uint8_t> row(1 + (width + 1) / 2);
     // The rows below the first of each page row: the same pixels again.
     std::vector<std::uint8_t> repeat(row.size(), 0);
@@ -78,17 +82,14 @@ std::vector<std::uint8_t> image_data(const Page& page, PixelRect area, PixelScal
 
     Deflater deflater;
     for (int page_row = area.y; page_row < area.y + area.height; ++page_row) {
-        std::fill(row.begin(), row.end(), 0);
-        row[0] = FILTER_NONE;
-        const std::uint8_t* pixel =
+        const std::uint8_t* page_pixel =
             page.data() + static_cast<std::size_t>(page_row) * SCREEN_WIDTH + area.x;
-        std::size_t nibble = 0;
-        for (int column = 0; column < area.width; ++column, ++pixel) {
-            const auto index = static_cast<std::uint8_t>(*pixel & 0x0F);
-            for (int copy = 0; copy < scale.across; ++copy, ++nibble) {
-                row[1 + nibble / 2] |=
-                    nibble % 2 == 0 ? static_cast<std::uint8_t>(index << 4) : index;
-            }
+        for (std::size_t at = 0; at < width; at += across, ++page_pixel) {
+            std::memset(pixels.data() + at, *page_pixel & 0x0F, across);
+        }
+        row[0] = FILTER_NONE;
+        for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+            row[1 + i] = static_cast<std::uint8_t>(pixels[2 * i] << 4 | pixels[2 * i + 1]);
         }
         deflater.take(row);
         for (int copy = 1; copy < scale.down; ++copy) deflater.take(repeat);
