@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory/page_digest.h"
 #include "platform/recorder/animated_png.h"
 #include "tests/recorder/recorded_pages.h"
+#include "tests/recorder/recorded_run.h"
 #include "tests/support/case_name.h"
 #include "tests/support/scratch_folder.h"
 
@@ -66,6 +68,41 @@ TEST_P(DecodedElsewhere, PngcheckFindsNoError) {
     EXPECT_EQ(verdict.status, 0) << verdict.output;
     EXPECT_NE(verdict.output.find("OK"), std::string::npos) << verdict.output;
 }
+
+// The runs of the key scripts as the program records them, taken apart by
+// apngdis: the in-memory run's pages for the refreshes each stayed.
+class RunDecodedElsewhere : public testing::TestWithParam<ScriptCase> {
+  protected:
+    ScratchFolder folder_;
+    std::string path_ = folder_.string() + "/run.png";
+};
+
+TEST_P(RunDecodedElsewhere, ApngdisFindsTheRunsPagesAndPngcheckNoError) {
+    recorder::RecordingChoice choice;
+    choice.scale = GetParam().scale;
+    const RecorderRun run = record(GetParam().script, choice, path_);
+    ASSERT_EQ(run.status, 0) << run.message;
+    const Verdict verdict = pngcheck(path_);
+    EXPECT_EQ(verdict.status, 0) << verdict.output;
+
+    std::vector<ShownPage> frames;
+    std::string wrong;
+    const std::string error = apngdis_frames(path_, [&](const OutsideFrame& decoded) {
+        const std::optional<Page> page = page_shown_by(decoded.picture, GetParam().scale);
+        if (!page || decoded.delay_denominator != 60) {
+            if (wrong.empty()) wrong = "frame " + std::to_string(frames.size());
+            return;
+        }
+        frames.push_back({memory::page_digest(*page), decoded.delay_numerator});
+    });
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(wrong, "") << "not a page, or not in sixtieths";
+    EXPECT_EQ(frames, frames_of(pages_in_memory(GetParam().script, polls_past_the_length()),
+                                choice.length));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, RunDecodedElsewhere, testing::ValuesIn(recorded_scripts()),
+                         script_name);
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DecodedElsewhere,
                          testing::Values(ScaleCase{"PageAsItIs", recorder::PAGE_AS_IT_IS},

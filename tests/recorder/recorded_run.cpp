@@ -14,6 +14,7 @@
 #include "platform/recorder/open_recorder.h"
 #include "tests/recorder/apng_reader.h"
 #include "tests/recorder/recorded_pages.h"
+#include "tests/support/drawing_facts.h"
 
 namespace {
 
@@ -23,6 +24,37 @@ void type_script(memory::ScriptedKeys& keys, const KeyScript& script) {
 }
 
 }  // namespace
+
+long polls_past_the_length() {
+    return DRAWING_POLLS + 2 * 400;
+}
+
+KeyScript slowed_by_lefts(int lefts, long frames_after) {
+    // Playback's first look of each frame, the one that takes the arrows, is
+    // every other poll from the one after Enter's.
+    constexpr long ENTER_AT = 400;
+    KeyScript script{"SlowedByLefts", {{ENTER_AT, ENTER}}, -1};
+    for (int i = 0; i < lefts; ++i) script.keys.push_back({ENTER_AT + 1 + 2 * i, LEFT});
+    script.input_ends_at = ENTER_AT + 1 + 2 * lefts + 2 * frames_after;
+    return script;
+}
+
+void PrintTo(const ScriptCase& c, std::ostream* out) {
+    *out << c.script.name;
+}
+
+std::vector<ScriptCase> recorded_scripts() {
+    return {
+        {{"WholeDrawing", {}, -1}, recorder::PAGE_AS_IT_IS},
+        {{"EnterEarly", {{300, ENTER}}, 300 + 2 * 30 + 1}, recorder::FOUR_BY_THREE},
+        {slowed_by_lefts(6, 30), recorder::PAGE_AS_IT_IS},
+        {{"EndOfInputWhileDrawing", {}, 1000}, recorder::PAGE_AS_IT_IS},
+    };
+}
+
+std::string script_name(const testing::TestParamInfo<ScriptCase>& info) {
+    return info.param.script.name;
+}
 
 std::vector<ShownPage> pages_in_memory(const KeyScript& script, long polls) {
     memory::MemoryRun run;

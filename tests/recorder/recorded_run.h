@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,27 @@ struct KeyScript {
     std::vector<std::pair<long, KeyString>> keys;
     long input_ends_at = -1;
 };
+
+inline const KeyString ENTER = KeyString::ordinary(13);
+inline const KeyString LEFT = KeyString::extended(0x4B);
+
+// Enough key polls for the whole drawing and more playback than the
+// default length holds.
+long polls_past_the_length();
+
+// Enter once the first spindle shows (its first half is off the screen),
+// then `lefts` Left arrows, then `frames_after` frames before the input
+// ends.
+KeyScript slowed_by_lefts(int lefts, long frames_after);
+
+// The runs every recording is checked on, each at a size.
+struct ScriptCase {
+    KeyScript script;
+    recorder::PixelScale scale;
+};
+void PrintTo(const ScriptCase& c, std::ostream* out);
+std::vector<ScriptCase> recorded_scripts();
+std::string script_name(const testing::TestParamInfo<ScriptCase>& info);
 
 // One page as a run showed it: its picture's digest and the refreshes it
 // stayed.

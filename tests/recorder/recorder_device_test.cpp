@@ -14,7 +14,6 @@
 
 #include "tests/recorder/recorded_run.h"
 #include "tests/support/case_name.h"
-#include "tests/support/drawing_facts.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/scratch_folder.h"
 
@@ -22,41 +21,7 @@ namespace {
 
 using recorder::RecordingChoice;
 
-const KeyString ENTER = KeyString::ordinary(13);
-const KeyString LEFT = KeyString::extended(0x4B);
-
-// Enough key polls for the whole drawing and more playback than the
-// default length holds.
-constexpr long POLLS_PAST_THE_LENGTH = DRAWING_POLLS + 2 * 400;
-
-struct RunCase {
-    KeyScript script;
-    recorder::PixelScale scale;
-};
-
-void PrintTo(const RunCase& c, std::ostream* out) {
-    *out << c.script.name;
-}
-
-// Enter once the first spindle shows (its first half is off the screen),
-// then Lefts: playback's first look of each frame, the one that takes the
-// arrows, is every other poll from the one after Enter's.
-KeyScript slowed_by_lefts(int lefts, long frames_after) {
-    constexpr long ENTER_AT = 400;
-    KeyScript script{"SlowedByLefts", {{ENTER_AT, ENTER}}, -1};
-    for (int i = 0; i < lefts; ++i) script.keys.push_back({ENTER_AT + 1 + 2 * i, LEFT});
-    script.input_ends_at = ENTER_AT + 1 + 2 * lefts + 2 * frames_after;
-    return script;
-}
-
-const RunCase RUNS[] = {
-    {{"WholeDrawing", {}, -1}, recorder::PAGE_AS_IT_IS},
-    {{"EnterEarly", {{300, ENTER}}, 300 + 2 * 30 + 1}, recorder::FOUR_BY_THREE},
-    {slowed_by_lefts(6, 30), recorder::PAGE_AS_IT_IS},
-    {{"EndOfInputWhileDrawing", {}, 1000}, recorder::PAGE_AS_IT_IS},
-};
-
-class RecordedRun : public testing::TestWithParam<RunCase> {
+class RecordedRun : public testing::TestWithParam<ScriptCase> {
   protected:
     ScratchFolder folder_;
     std::string path_ = folder_.string() + "/run.png";
@@ -70,16 +35,13 @@ TEST_P(RecordedRun, HoldsEveryPageTheRunShowedForItsRefreshes) {
     const FramesRead read = frames_read(path_, GetParam().scale);
     ASSERT_EQ(read.error, "");
     const std::vector<ShownPage> expected =
-        frames_of(pages_in_memory(GetParam().script, POLLS_PAST_THE_LENGTH), choice.length);
+        frames_of(pages_in_memory(GetParam().script, polls_past_the_length()), choice.length);
     ASSERT_GT(expected.size(), 2u);
     EXPECT_EQ(read.frames, expected);
     EXPECT_EQ(read.plays, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, RecordedRun, testing::ValuesIn(RUNS),
-                         [](const testing::TestParamInfo<RunCase>& run) {
-                             return run.param.script.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scripts, RecordedRun, testing::ValuesIn(recorded_scripts()), script_name);
 
 TEST(RecordedRuns, SlowedPlaybackLastsItsRefreshes) {
     // The frames after six Lefts each stay a number of refreshes: the
