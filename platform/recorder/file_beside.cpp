@@ -38,6 +38,7 @@ FileBeside::FileBeside(std::filesystem::path path) : path_(std::move(path)) {
         unlink(beside_.c_str());
         fail(error);
     }
+    removed_on_signal_.emplace(beside_);
 }
 
 FileBeside::~FileBeside() {
@@ -45,6 +46,7 @@ FileBeside::~FileBeside() {
         close(fd_);
         unlink(beside_.c_str());
     }
+    removed_on_signal_.reset();
 }
 
 void FileBeside::append(std::span<const std::uint8_t> bytes) {
@@ -77,8 +79,10 @@ void FileBeside::keep() {
     if (rename(beside_.c_str(), path_.c_str()) != 0) {
         const int error = errno;
         unlink(beside_.c_str());
+        removed_on_signal_.reset();
         fail(error);
     }
+    removed_on_signal_.reset();
 }
 
 void FileBeside::fail(int error) {

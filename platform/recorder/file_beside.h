@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "platform/recorder/byte_sink.h"
+#include "platform/recorder/removed_on_signal.h"
 
 namespace recorder {
 
@@ -17,8 +19,8 @@ struct CannotWrite : std::runtime_error {
 // A file written beside its name and put there whole: its bytes go to a new
 // file in the same folder, which takes the name only at `keep`, once all of
 // it is on the disk. Until then the name is left as it was (no file, or the
-// old one), and a file that is not kept is removed. Every failure throws
-// CannotWrite with the name.
+// old one), and a file that is not kept is removed, by a signal that ends
+// the process too. Every failure throws CannotWrite with the name.
 class FileBeside final : public ByteSink {
   public:
     explicit FileBeside(std::filesystem::path path);
@@ -40,6 +42,8 @@ class FileBeside final : public ByteSink {
     std::filesystem::path path_;
     std::filesystem::path beside_;
     int fd_ = -1;
+    // Until it is kept or removed.
+    std::optional<RemovedOnSignal> removed_on_signal_;
 };
 
 }  // namespace recorder

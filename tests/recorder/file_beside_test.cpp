@@ -140,4 +140,33 @@ TEST_F(FileBesideItsName, AFullDiskLeavesNothing) {
                 "");
 }
 
+// Ended by a signal while the file is written (Ctrl+C, SIGTERM): it leaves
+// nothing, and the process still ends by the signal.
+void write_then_end_by(const std::filesystem::path& path, int signal_number) {
+    FileBeside file(path);
+    file.append(bytes_of("part of it"));
+    raise(signal_number);
+}
+
+TEST_F(FileBesideItsName, ASignalThatEndsTheProcessLeavesNothing) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
+    for (const int signal_number : {SIGTERM, SIGINT}) {
+        EXPECT_EXIT(write_then_end_by(path_, signal_number), testing::KilledBySignal(signal_number),
+                    "");
+        EXPECT_TRUE(std::filesystem::is_empty(folder_.path())) << signal_number;
+    }
+}
+
+TEST_F(FileBesideItsName, PutsBackTheSignalsWhenKept) {
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+    {
+        FileBeside file(path_);
+        file.keep();
+    }
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
 }  // namespace
