@@ -35,7 +35,7 @@ configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
   fi
 
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
-        fuzz format format-check clean install package package-test web serve release \
+        fuzz format format-check clean install uninstall package package-test web serve release \
         cross cross-digests
 
 run: program
@@ -78,6 +78,11 @@ build: deps
 PREFIX ?= /usr/local
 install: program
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Takes away what `make install` put in, as the build's install_manifest.txt
+# lists it, and the folders it made; with the same DESTDIR as the install.
+uninstall:
+	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target uninstall
 
 # The Debian package, $(PACKAGE_BUILD)/spindles_<version>_amd64.deb
 # (_$(ARCH).deb with ARCH): the program alone, built as Debian builds its
