@@ -4,6 +4,8 @@
 #   file_list        under umask 077, exactly the files an install must give,
 #                    with their modes, every folder 0755, nothing outside the
 #                    prefix; the desktop entry valid; the program runs.
+#   metainfo         the AppStream component valid and true to the install,
+#                    its screenshots the build's stills (check_metainfo.py).
 #   uninstall_leaves_nothing
 #                    installed twice, then uninstalled: nothing is left, not
 #                    even the folders; a second uninstall passes over what is
@@ -15,18 +17,19 @@
 #   uninstall_needs_an_install
 #                    with no install made, the uninstall refuses and says so.
 #
-#   packaging/install_test.sh CASE BUILD_DIR WORK_DIR VERSION [EMULATOR...]
+#   packaging/install_test.sh CASE BUILD_DIR WORK_DIR VERSION STILLS_DIR [EMULATOR...]
 #
 # Its installs are of the component `spindles`, whose manifest is the
 # build's install_manifest_spindles.txt: the manifest of a `make install`
 # the user made stays as it was. EMULATOR runs a cross build's program.
 set -euo pipefail
 
-case_name=${1:?usage: install_test.sh CASE BUILD_DIR WORK_DIR VERSION [EMULATOR...]}
+case_name=${1:?usage: install_test.sh CASE BUILD_DIR WORK_DIR VERSION STILLS_DIR [EMULATOR...]}
 build=${2:?}
 work=${3:?}
 version=${4:?}
-shift 4
+stills=${5:?}
+shift 5
 emulator=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -34,7 +37,7 @@ prefix=/opt/spindles-check
 root="$work/root"
 expected_files=(
   "755 bin/spindles"
-  "644 share/applications/spindles.desktop"
+  "644 share/applications/org.example.spindles.desktop"
   "644 share/doc/spindles/LICENSE"
   "644 share/doc/spindles/README.md"
   "644 share/icons/hicolor/128x128/apps/spindles.png"
@@ -45,6 +48,7 @@ expected_files=(
   "644 share/icons/hicolor/48x48/apps/spindles.png"
   "644 share/icons/hicolor/64x64/apps/spindles.png"
   "644 share/man/man6/spindles.6"
+  "644 share/metainfo/org.example.spindles.metainfo.xml"
 )
 
 rm -rf "$work"
@@ -83,12 +87,16 @@ case $case_name in
     [[ -z $wrong ]] || fail "folders not 0755 after an install under umask 077:"$'\n'"$wrong"
     others=$(cd "$root" && find . -mindepth 1 ! -type f ! -type d -printf '%y %P\n')
     [[ -z $others ]] || fail "neither files nor folders: $others"
-    said=$(desktop-file-validate "$root$prefix/share/applications/spindles.desktop" 2>&1) ||
+    said=$(desktop-file-validate "$root$prefix/share/applications/org.example.spindles.desktop" 2>&1) ||
       fail "desktop-file-validate: $said"
     [[ -z $said ]] || fail "desktop-file-validate: $said"
     said=$("${emulator[@]}" "$root$prefix/bin/spindles" --version 2>&1) ||
       fail "the installed spindles --version failed: $said"
     [[ $said == "spindles $version" ]] || fail "the installed spindles --version said: $said"
+    ;;
+  metainfo)
+    install_it
+    python3 "$here/check_metainfo.py" "$root$prefix" "$version" "$stills" || fail "see above"
     ;;
   uninstall_leaves_nothing)
     install_it
@@ -109,7 +117,7 @@ case $case_name in
     echo other > "$root$prefix/share/icons/hicolor/16x16/apps/other.png"
     before=$(tree_of)
     install_it
-    [[ -f $root$prefix/share/applications/spindles.desktop ]] || fail "nothing was installed"
+    [[ -f $root$prefix/bin/spindles ]] || fail "nothing was installed"
     uninstall_it > "$work/uninstall.log" 2>&1 ||
       fail "the uninstall failed: $(cat "$work/uninstall.log")"
     after=$(tree_of)
