@@ -9,8 +9,10 @@
 #   beyond the interface;
 # - numerics: only itself;
 # - platform/core: the extended type, and nothing of a back end;
-# - each back end (console, memory, window, terminal, browser): the core, and
-#   no other back end;
+# - platform/png (the PNG writer, which needs zlib and so stays out of the
+#   core, built for WebAssembly too): only itself;
+# - each back end (console, memory, window, terminal, browser): the core and
+#   the PNG writer, and no other back end;
 # - app: anything but the tests.
 #
 # Host libraries' headers belong to their back end alone: SDL, Xlib and
@@ -26,6 +28,7 @@ set(SPINDLES_FENCED_FOLDERS
     animation:animation
     numerics:numerics
     platform/core:core
+    platform/png:png
     platform/console:console
     platform/memory:memory
     platform/window:window
@@ -49,8 +52,10 @@ function(spindles_fence_allowed rule out)
     set(allowed "^numerics/")
   elseif(rule STREQUAL "core")
     set(allowed "^platform/core/" "^numerics/extended\\.h$")
+  elseif(rule STREQUAL "png")
+    set(allowed "^platform/png/")
   elseif(rule MATCHES "^(console|memory|window|terminal|browser)$")
-    set(allowed "^platform/core/" "^platform/${rule}/")
+    set(allowed "^platform/core/" "^platform/png/" "^platform/${rule}/")
   elseif(rule STREQUAL "app")
     set(allowed "^animation/" "^platform/" "^app/")
   else()
