@@ -35,7 +35,7 @@ configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
   fi
 
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
-        fuzz format format-check clean install uninstall package package-test web serve release \
+        fuzz format format-check clean install uninstall dist package package-test web serve release \
         cross cross-digests
 
 run: program
@@ -84,6 +84,14 @@ install: program
 uninstall:
 	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target uninstall
 
+# The time of the commit the sources are: the package's files and the
+# source tarball are dated at it, so that one commit gives the same bytes
+# wherever and whenever it is built. A tarball of `make dist` has it in
+# packaging/source-date-epoch (git archive writes it there); a checkout asks
+# git.
+SOURCE_DATE_EPOCH ?= $(or $(shell grep -x '[0-9]\+' packaging/source-date-epoch 2>/dev/null),\
+  $(shell git log -1 --format=%ct 2>/dev/null))
+
 # The Debian package, $(PACKAGE_BUILD)/spindles_<version>_amd64.deb
 # (_$(ARCH).deb with ARCH): the program alone, built as Debian builds its
 # packages, with dpkg-buildflags' flags for the package's architecture and all
@@ -97,7 +105,22 @@ package: deps-package
 	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" $(CROSS_TOOLCHAIN))
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	cd $(PACKAGE_BUILD) && cpack -G DEB
+	cd $(PACKAGE_BUILD) && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
+
+# The source tarball of the commit checked out, what a distribution builds
+# from: $(DIST_DIR)/spindles-<version>.tar.gz, the committed files only
+# (uncommitted changes are named and left out), dated at the commit and
+# compressed without a name or a time, so that one commit gives one tarball.
+DIST_DIR ?= $(BUILD)
+VERSION := $(shell sed -n 's/^project(spindles VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist:
+	@git diff --quiet HEAD -- || echo "make dist: uncommitted changes, not in the tarball:" \
+	  $$(git diff --name-only HEAD --) >&2
+	mkdir -p $(DIST_DIR)
+	git archive --format=tar --prefix=spindles-$(VERSION)/ HEAD | gzip -9n \
+	  > $(DIST_DIR)/spindles-$(VERSION).tar.gz.part
+	mv $(DIST_DIR)/spindles-$(VERSION).tar.gz.part $(DIST_DIR)/spindles-$(VERSION).tar.gz
+	@echo "make dist: $(DIST_DIR)/spindles-$(VERSION).tar.gz"
 
 # The package checked by lintian, installed with apt-get, run, and removed
 # (as root; otherwise it says so and passes).
