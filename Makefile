@@ -110,17 +110,19 @@ package: deps-package
 # The source tarball of the commit checked out, what a distribution builds
 # from: $(DIST_DIR)/spindles-<version>.tar.gz, the committed files only
 # (uncommitted changes are named and left out), dated at the commit and
-# compressed without a name or a time, so that one commit gives one tarball.
+# compressed without a name or a time, so that one commit gives one tarball
+# (the modes too: git's tar.umask, which a user may set, is given).
 DIST_DIR ?= $(BUILD)
-VERSION := $(shell sed -n 's/^project(spindles VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+open_paren := (
+SPINDLES_VERSION := $(shell sed -n 's/^project$(open_paren)spindles VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 dist:
 	@git diff --quiet HEAD -- || echo "make dist: uncommitted changes, not in the tarball:" \
 	  $$(git diff --name-only HEAD --) >&2
 	mkdir -p $(DIST_DIR)
-	git archive --format=tar --prefix=spindles-$(VERSION)/ HEAD | gzip -9n \
-	  > $(DIST_DIR)/spindles-$(VERSION).tar.gz.part
-	mv $(DIST_DIR)/spindles-$(VERSION).tar.gz.part $(DIST_DIR)/spindles-$(VERSION).tar.gz
-	@echo "make dist: $(DIST_DIR)/spindles-$(VERSION).tar.gz"
+	git -c tar.umask=0022 archive --format=tar --prefix=spindles-$(SPINDLES_VERSION)/ HEAD | gzip -9n \
+	  > $(DIST_DIR)/spindles-$(SPINDLES_VERSION).tar.gz.part
+	mv $(DIST_DIR)/spindles-$(SPINDLES_VERSION).tar.gz.part $(DIST_DIR)/spindles-$(SPINDLES_VERSION).tar.gz
+	@echo "make dist: $(DIST_DIR)/spindles-$(SPINDLES_VERSION).tar.gz"
 
 # The package checked by lintian, installed with apt-get, run, and removed
 # (as root; otherwise it says so and passes).
