@@ -35,7 +35,7 @@ configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
   fi
 
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
-        fuzz format format-check clean install uninstall dist package package-test web serve release \
+        fuzz format format-check clean install uninstall dist package package-test reproducible-test web serve release \
         cross cross-digests
 
 run: program
@@ -96,7 +96,8 @@ SOURCE_DATE_EPOCH ?= $(or $(shell grep -x '[0-9]\+' packaging/source-date-epoch 
 # (_$(ARCH).deb with ARCH): the program alone, built as Debian builds its
 # packages, with dpkg-buildflags' flags for the package's architecture and all
 # its hardening (fortify, stack protector, relro, bindnow) in place of a build
-# type's own.
+# type's own. cpack runs under umask 022, since the package's own members
+# and the folders it stages take the umask's modes.
 PACKAGE_BUILD ?= $(BUILD)-package
 DEB_FLAGS = $(if $(ARCH),DEB_HOST_ARCH=$(ARCH)) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
   dpkg-buildflags --get
@@ -105,7 +106,7 @@ package: deps-package
 	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" $(CROSS_TOOLCHAIN))
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	cd $(PACKAGE_BUILD) && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
+	cd $(PACKAGE_BUILD) && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 
 # The source tarball of the commit checked out, what a distribution builds
 # from: $(DIST_DIR)/spindles-<version>.tar.gz, the committed files only
@@ -128,6 +129,12 @@ dist:
 # (as root; otherwise it says so and passes).
 package-test: deps package
 	./packaging/package_test.sh $(PACKAGE_BUILD)
+
+# The source tarball and the package (for ARCH, with it) made twice from the
+# commit checked out, in other folders, at other times: the same bytes, or
+# the member that differs is named.
+reproducible-test: deps
+	./packaging/reproducible_test.sh $(ARCH)
 
 # The build a packager makes: plain cmake, Release, none of the project's
 # own options, so warnings stay warnings; then its unit tests, since the
