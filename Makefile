@@ -35,7 +35,8 @@ configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
   fi
 
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
-        fuzz format format-check clean install uninstall dist package package-test reproducible-test web serve release \
+        fuzz format format-check clean install uninstall dist package package-test reproducible-test \
+        distribution-test web serve release \
         cross cross-digests
 
 run: program
@@ -135,6 +136,12 @@ package-test: deps package
 # the member that differs is named.
 reproducible-test: deps
 	./packaging/reproducible_test.sh $(ARCH)
+
+# The build a distribution makes from the source tarball, offline: plain
+# cmake with dpkg-buildflags' flags, the tests that need no display, network
+# or browser (ctest -L offline), and cmake --install with DESTDIR.
+distribution-test: deps
+	./packaging/distribution_build_test.sh $(JOBS)
 
 # The build a packager makes: plain cmake, Release, none of the project's
 # own options, so warnings stay warnings; then its unit tests, since the
