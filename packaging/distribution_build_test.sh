@@ -35,8 +35,9 @@ src="$scratch/spindles-$version"
 build="$src/obj-distribution"
 
 # As debhelper passes them: CMake reads CXXFLAGS and LDFLAGS from the
-# environment, and takes no CPPFLAGS, so those go in front of CXXFLAGS.
-flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+# environment, and takes no CPPFLAGS, so those go in front of CXXFLAGS. From
+# the unpacked sources, whose path the flags map away.
+flags() { (cd "$src" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
 export CXXFLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)"
 export LDFLAGS="$(flags LDFLAGS)"
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER CMAKE_BUILD_PARALLEL_LEVEL MAKEFLAGS
