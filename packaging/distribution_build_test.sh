@@ -4,8 +4,9 @@
 #
 # - a plain cmake configure of the unpacked tarball: build type None, the
 #   distribution's compiler and linker flags (dpkg-buildflags, all its
-#   hardening) in the environment, prefix /usr, tests on, none of the
-#   project's own options (warnings stay warnings);
+#   hardening) in the environment, prefix /usr, tests on but the end-to-end
+#   ones, which this build would not run, none of the project's own checks
+#   (warnings stay warnings);
 # - the build;
 # - ctest -L offline: every test that needs no display, no network and no
 #   browser, run with no DISPLAY or WAYLAND_DISPLAY and, as root, in a
@@ -42,11 +43,12 @@ export CXXFLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)"
 export LDFLAGS="$(flags LDFLAGS)"
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER CMAKE_BUILD_PARALLEL_LEVEL MAKEFLAGS
 
-echo "== cmake -S $src -B $build -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr"
+configure=(cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr
+           -DSPINDLES_END_TO_END_TESTS=OFF)
+echo "== ${configure[*]}"
 echo "   CXXFLAGS=$CXXFLAGS"
 echo "   LDFLAGS=$LDFLAGS"
-(cd "$src" && cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-   -DBUILD_TESTING=ON) > "$scratch/configure.log" 2>&1 ||
+"${configure[@]}" > "$scratch/configure.log" 2>&1 ||
   { cat "$scratch/configure.log" >&2; fail "cmake could not configure the build"; }
 
 echo "== cmake --build (-j $jobs)"
@@ -66,6 +68,10 @@ fi
   { grep -v '^ *[0-9]*/[0-9]* Test *#[0-9]*: .* Passed' "$scratch/ctest.log" | tail -n 80 >&2
     fail "the offline tests failed"; }
 grep -E '^[0-9]+% tests passed' "$scratch/ctest.log"
+# The offline tests are all there are.
+everything=$(cd "$build" && ctest -N | tail -n 1)
+[[ $(cd "$build" && ctest -N -L offline | tail -n 1) == "$everything" ]] ||
+  fail "tests without the label offline: $everything in all"
 
 echo "== DESTDIR=... cmake --install"
 root="$scratch/root"
