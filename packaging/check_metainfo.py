@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Holds an installed AppStream component against what was installed with it.
 
-    check_metainfo.py PREFIX VERSION [STILLS_DIR]
+    check_metainfo.py PREFIX ID VERSION [STILLS_DIR]
 
-PREFIX is the installed tree (/usr, or a DESTDIR's prefix) with one
-share/metainfo/<id>.metainfo.xml. It must pass `appstreamcli validate
+PREFIX is the installed tree (/usr, or a DESTDIR's prefix) that holds the
+component ID, share/metainfo/<ID>.metainfo.xml. It must pass `appstreamcli validate
 --pedantic --no-net` without a remark; its id must be its file's name; its
 launchable desktop entry must be installed and start the binary it provides,
-which must be installed too; the icon the entry names must be there at 64
+which must be installed too (in bin/, or games/ as a Debian game's); the icon the entry names must be there at 64
 pixels or more, as software centres need; its newest release must be VERSION.
 With STILLS_DIR, each screenshot must be a still the build made there, at the
 size the component states. Prints what it checked; exits 1 naming the first
@@ -51,11 +51,10 @@ def desktop_entry(path):
     return parser["Desktop Entry"]
 
 
-def check(prefix, version, stills):
-    found = sorted((prefix / "share/metainfo").glob("*.metainfo.xml"))
-    if len(found) != 1:
-        raise Fault(f"not one AppStream component in {prefix}/share/metainfo: {found}")
-    metainfo = found[0]
+def check(prefix, wanted_id, version, stills):
+    metainfo = prefix / "share/metainfo" / f"{wanted_id}.metainfo.xml"
+    if not metainfo.is_file():
+        raise Fault(f"no AppStream component {metainfo}")
     validate(metainfo)
     component = ElementTree.parse(metainfo).getroot()
     component_id = component.findtext("id")
@@ -70,8 +69,10 @@ def check(prefix, version, stills):
         raise Fault(f"the launchable {launchable.text} is not the installed entry of {component_id}")
     entry = desktop_entry(entry_path)
 
+    # In games/ in a Debian package of the games section.
     binaries = [b.text for b in component.findall("provides/binary")]
-    if len(binaries) != 1 or not (prefix / "bin" / binaries[0]).is_file():
+    if len(binaries) != 1 or not any((prefix / folder / binaries[0]).is_file()
+                                     for folder in ("bin", "games")):
         raise Fault(f"the provided binaries {binaries} are not one installed program")
     if entry["Exec"].split()[0] != binaries[0]:
         raise Fault(f"the entry starts {entry['Exec']}, not the provided {binaries[0]}")
@@ -102,12 +103,12 @@ def check(prefix, version, stills):
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
+    if len(sys.argv) not in (4, 5):
         sys.exit(__doc__.strip().splitlines()[2])
     prefix = pathlib.Path(sys.argv[1])
-    stills = pathlib.Path(sys.argv[3]) if len(sys.argv) == 4 else None
+    stills = pathlib.Path(sys.argv[4]) if len(sys.argv) == 5 else None
     try:
-        component_id = check(prefix, sys.argv[2], stills)
+        component_id = check(prefix, sys.argv[2], sys.argv[3], stills)
     except (Fault, OSError, KeyError, ElementTree.ParseError, configparser.Error) as fault:
         sys.exit(f"check_metainfo: {fault}")
     print(f"check_metainfo: {component_id} is valid and matches what was installed")

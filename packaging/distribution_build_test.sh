@@ -84,7 +84,7 @@ for file in bin/spindles share/man/man6/spindles.6 share/doc/spindles/README.md 
             share/icons/hicolor/256x256/apps/spindles.png; do
   [[ -f $root/usr/$file ]] || fail "not installed where GNUInstallDirs puts it: /usr/$file"
 done
-python3 "$src/packaging/check_metainfo.py" "$root/usr" "$version" || fail "see above"
+python3 "$src/packaging/check_metainfo.py" "$root/usr" org.example.spindles "$version" || fail "see above"
 said=$("$root/usr/bin/spindles" --version) || fail "the installed program does not run"
 [[ $said == "spindles $version" ]] || fail "the installed spindles --version said: $said"
 echo "distribution-test: passed"

@@ -96,7 +96,7 @@ case $case_name in
     ;;
   metainfo)
     install_it
-    python3 "$here/check_metainfo.py" "$root$prefix" "$version" "$stills" || fail "see above"
+    python3 "$here/check_metainfo.py" "$root$prefix" org.example.spindles "$version" "$stills" || fail "see above"
     ;;
   uninstall_leaves_nothing)
     install_it
