@@ -12,7 +12,8 @@
 #   browser, run with no DISPLAY or WAYLAND_DISPLAY and, as root, in a
 #   network namespace of its own with no interface up;
 # - cmake --install with DESTDIR: the files where GNUInstallDirs puts them
-#   under /usr, the AppStream component true to them, the program running.
+#   under /usr, the AppStream component true to them, the program running and
+#   passing its self-test.
 #
 #   packaging/distribution_build_test.sh [JOBS]
 #
@@ -87,4 +88,5 @@ done
 python3 "$src/packaging/check_metainfo.py" "$root/usr" org.example.spindles "$version" || fail "see above"
 said=$("$root/usr/bin/spindles" --version) || fail "the installed program does not run"
 [[ $said == "spindles $version" ]] || fail "the installed spindles --version said: $said"
+"$root/usr/bin/spindles" --self-test || fail "the installed program fails its self-test"
 echo "distribution-test: passed"

@@ -3,7 +3,8 @@
 #
 #   file_list        under umask 077, exactly the files an install must give,
 #                    with their modes, every folder 0755, nothing outside the
-#                    prefix; the desktop entry valid; the program runs.
+#                    prefix; the desktop entry valid; the program runs and
+#                    passes its self-test.
 #   metainfo         the AppStream component valid and true to the install,
 #                    its screenshots the build's stills (check_metainfo.py).
 #   uninstall_leaves_nothing
@@ -93,6 +94,10 @@ case $case_name in
     said=$("${emulator[@]}" "$root$prefix/bin/spindles" --version 2>&1) ||
       fail "the installed spindles --version failed: $said"
     [[ $said == "spindles $version" ]] || fail "the installed spindles --version said: $said"
+    said=$("${emulator[@]}" "$root$prefix/bin/spindles" --self-test 2>&1) ||
+      fail "the installed spindles --self-test failed: $said"
+    [[ $said == "spindles: self-test passed: the drawing's pages 1 to 6 and a cycle of playback are the pinned ones" ]] ||
+      fail "the installed spindles --self-test said: $said"
     ;;
   metainfo)
     install_it

@@ -2,8 +2,8 @@
 # The Debian package as a user gets it: lintian finds no error in it, it
 # recommends what draws a Wayland window's title bar, it installs with
 # apt-get, its desktop entry and AppStream component hold, the installed
-# program runs (its version, and a short scripted run in a tmux pane), and it
-# removes without leaving a file.
+# program runs (its version, its self-test, and a short scripted run in a tmux
+# pane), and it removes without leaving a file.
 #
 #   packaging/package_test.sh BUILD_DIR
 #
@@ -106,6 +106,13 @@ done < "$scratch/files"
 
 said=$("${emulator[@]}" /usr/games/spindles --version)
 [[ $said == "spindles $version" ]] || fail "/usr/games/spindles --version said '$said'"
+# The drawing and a cycle of playback in memory, held against the pinned
+# pages: the package's own build of the numbers, under emulation too.
+said=$("${emulator[@]}" /usr/games/spindles --self-test 2>&1) ||
+  fail "/usr/games/spindles --self-test failed: $said"
+echo "$said"
+[[ $said == "spindles: self-test passed: the drawing's pages 1 to 6 and a cycle of playback are the pinned ones" ]] ||
+  fail "/usr/games/spindles --self-test said '$said'"
 desktop-file-validate /usr/share/applications/org.example.spindles.desktop ||
   fail "the installed desktop entry is not valid"
 python3 "$(dirname "$0")/check_metainfo.py" /usr org.example.spindles "$version" ||

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <variant>
 
 #include "animation/spindle_animation.h"
@@ -33,10 +34,13 @@ int lit_pixels(const Page& page) {
 }  // namespace
 
 Outcome run_in_memory() {
-    memory::MemoryRun run;
+    // The host's eight pages are half a megabyte: on the heap, as the
+    // program's own, for a small stack.
+    const auto memory_run = std::make_unique<memory::MemoryRun>();
+    memory::MemoryRun& run = *memory_run;
     run.keys().stop_after_polls(PINNED_DRAWING_POLLS + POLLS_PER_FRAME * PLAYBACK_PAGES);
-    SpindleAnimation animation(run.platform());
-    memory::run_until_end([&animation] { animation.run_program(); });
+    const auto animation = std::make_unique<SpindleAnimation>(run.platform());
+    memory::run_until_end([&animation] { animation->run_program(); });
 
     Outcome outcome;
     for (int page = 1; page <= PLAYBACK_PAGES; ++page) {
