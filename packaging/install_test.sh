@@ -15,6 +15,9 @@
 #                    into a tree that has folders and other programs' files
 #                    where the install goes: the uninstall leaves the tree as
 #                    it was before the install, empty folders included.
+#   relative_prefix  installed with a prefix relative to the folder the
+#                    install runs in, which CMake takes from there: the
+#                    uninstall leaves nothing.
 #   uninstall_needs_an_install
 #                    with no install made, the uninstall refuses and says so.
 #
@@ -128,6 +131,17 @@ case $case_name in
     after=$(tree_of)
     [[ $after == "$before" ]] ||
       fail "the tree after the uninstall:"$'\n'"$after"$'\n'"before the install:"$'\n'"$before"
+    ;;
+  relative_prefix)
+    (cd "$root" && timeout 60 cmake --install "$build" --prefix relative/prefix \
+       --component spindles) > "$work/install.log" 2>&1 ||
+      fail "cmake --install failed: $(cat "$work/install.log")"
+    [[ -f $root/relative/prefix/bin/spindles ]] || fail "nothing was installed"
+    (cd "$root" && cmake -DBUILD_DIR="$build" -DCOMPONENT=spindles -P "$here/uninstall.cmake") \
+      > "$work/uninstall.log" 2>&1 ||
+      fail "the uninstall failed: $(cat "$work/uninstall.log")"
+    left=$(tree_of)
+    [[ -z $left ]] || fail "left after the uninstall:"$'\n'"$left"
     ;;
   uninstall_needs_an_install)
     status=0
