@@ -32,10 +32,6 @@ def number_of(name):
     return int(getattr(signal, name))
 
 
-def signal_rows(names):
-    return [pytest.param(name, id=name.lower()) for name in names]
-
-
 def start_drawing(pane, **run):
     pane.run_spindles(**run)
     pane.wait_for_full_screen()
@@ -51,17 +47,20 @@ def start_playback(pane):
 
 # Signals during the full screen ---------------------------------------------------
 
-@pytest.mark.parametrize("name", signal_rows(ENDING_SIGNALS))
-def test_ending_signal_during_the_drawing_restores(pane, name):
-    start_drawing(pane)
-    os.kill(pane.pid(), number_of(name))
-    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+# When the signal comes, with the signals tried then: every one during the
+# drawing, a few of each kind in playback.
+SIGNAL_MOMENTS = [
+    ("drawing", start_drawing, ENDING_SIGNALS),
+    ("playback", start_playback, ("SIGQUIT", "SIGPIPE", "SIGUSR1", "SIGSEGV", "SIGABRT",
+                                  "SIGRTMIN")),
+]
 
 
-@pytest.mark.parametrize("name", signal_rows(("SIGQUIT", "SIGPIPE", "SIGUSR1", "SIGSEGV",
-                                              "SIGABRT", "SIGRTMIN")))
-def test_ending_signal_during_playback_restores(pane, name):
-    start_playback(pane)
+@pytest.mark.parametrize("start, name", [
+    pytest.param(start, name, id=f"{moment}-{name.lower()}")
+    for moment, start, names in SIGNAL_MOMENTS for name in names])
+def test_ending_signal_restores(pane, start, name):
+    start(pane)
     os.kill(pane.pid(), number_of(name))
     assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
 
@@ -103,40 +102,43 @@ def wait_for_the_fatal_wait(pane):
                timeout=5)
 
 
-# Where the fatal path comes from: a terminal that cannot show the picture, or
-# a standard output that is no terminal.
-FATAL_SETUPS = {
-    "dumb_terminal": dict(extra_env="TERM=dumb"),
-    "output_to_a_file": dict(redirections="> output"),
-}
-# A key the pane types for the signal, or None to send it.
-FATAL_WAIT_SIGNALS = [("SIGINT", "C-c"), ("SIGQUIT", "C-\\"), ("SIGTERM", None),
-                      ("SIGHUP", None), ("SIGPIPE", None), ("SIGUSR1", None), ("SIGSEGV", None)]
+# Where the fatal path comes from: a terminal that cannot show the picture, a
+# standard output that is no terminal, or a window whose display dies under
+# it (the wait then takes its raw key from the terminal the program was
+# started from). Each starts the program in the pane, noting how it ends.
+def start_on_a_dumb_terminal(pane, _request):
+    pane.run_spindles(extra_env="TERM=dumb", report_ending=True)
 
 
-@pytest.mark.parametrize("setup", [pytest.param(name, id=name) for name in FATAL_SETUPS])
-@pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
-                                       for name, key in FATAL_WAIT_SIGNALS])
-def test_signal_during_the_fatal_wait_restores_the_line(pane, setup, name, key):
-    pane.run_spindles(**FATAL_SETUPS[setup], report_ending=True)
-    wait_for_the_fatal_wait(pane)
-    if key:
-        pane.keys(key)
-    else:
-        os.kill(pane.pid(), number_of(name))
-    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
-    assert pane.read("ending") == f"signal {number_of(name)}"
+def start_with_output_to_a_file(pane, _request):
+    pane.run_spindles(redirections="> output", report_ending=True)
 
 
-@pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
-                                       for name, key in FATAL_WAIT_SIGNALS[:3]])
-def test_signal_during_the_fatal_wait_after_a_lost_display(pane, x_session, name, key):
-    # The window's display dies under it; the fatal wait takes its raw key
-    # from the terminal the program was started from.
+def start_then_lose_the_display(pane, request):
+    x_session = request.getfixturevalue("x_session")
     pane.run_spindles(extra_env=f"DISPLAY={x_session.display}", report_ending=True)
     x_session.find_window(WINDOW_TITLE)
     time.sleep(0.5)
     x_session.kill_server()
+
+
+# A key the pane types for the signal, or None to send it.
+FATAL_WAIT_SIGNALS = [("SIGINT", "C-c"), ("SIGQUIT", "C-\\"), ("SIGTERM", None),
+                      ("SIGHUP", None), ("SIGPIPE", None), ("SIGUSR1", None), ("SIGSEGV", None)]
+# Each setup with the signals it is tried with: a display costs an X server,
+# so the lost one takes the three that come by key or by the loop's own way.
+FATAL_WAIT_CASES = [
+    ("dumb_terminal", start_on_a_dumb_terminal, FATAL_WAIT_SIGNALS),
+    ("output_to_a_file", start_with_output_to_a_file, FATAL_WAIT_SIGNALS),
+    ("lost_display", start_then_lose_the_display, FATAL_WAIT_SIGNALS[:3]),
+]
+
+
+@pytest.mark.parametrize("start, name, key", [
+    pytest.param(start, name, key, id=f"{setup}-{name.lower()}")
+    for setup, start, signals in FATAL_WAIT_CASES for name, key in signals])
+def test_signal_during_the_fatal_wait_restores_the_line(pane, request, start, name, key):
+    start(pane, request)
     wait_for_the_fatal_wait(pane)
     if key:
         pane.keys(key)
@@ -148,7 +150,7 @@ def test_signal_during_the_fatal_wait_after_a_lost_display(pane, x_session, name
 
 def test_key_ends_the_fatal_wait_with_the_line_restored(pane):
     # The way out the wait is for, for comparison with the signals above.
-    pane.run_spindles(**FATAL_SETUPS["output_to_a_file"])
+    pane.run_spindles(redirections="> output")
     wait_for_the_fatal_wait(pane)
     pane.keys("x")
     assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
@@ -393,3 +395,4 @@ def test_signal_storm_during_playback_keeps_the_frames_in_order(open_pane):
     # Playback cycles through the six pages, each a picture of its own.
     assert len(set(pictures)) == 6 and pictures[6:] == pictures[:8], \
         f"the steps showed {len(set(pictures))} pictures, not the six pages in turn"
+
