@@ -396,3 +396,61 @@ def test_signal_storm_during_playback_keeps_the_frames_in_order(open_pane):
     assert len(set(pictures)) == 6 and pictures[6:] == pictures[:8], \
         f"the steps showed {len(set(pictures))} pictures, not the six pages in turn"
 
+
+# A terminal that goes away --------------------------------------------------------
+
+# The pane's terminal hangs up under the program (its tmux server killed, as a
+# closed terminal window does). Before, with SIGHUP ignored, every frame's
+# write failed with EIO and the program lived on for ever. Now it ends with
+# status 1 and a line on standard error, having restored what it could: no
+# one is left at that terminal to read the fatal path's message or press its
+# key. The kernel sends SIGHUP only to the pane's first process (the
+# script's shell, which takes it), so only the hang-up tells the program, at
+# its next frame or wait.
+GONE_LINE = "spindles: the terminal went away"
+
+
+NO_INPUT_YET = "exec sleep 60"
+
+
+def start_before_the_dots(pane, **run):
+    pane.run_spindles(**run)
+    pane.wait_for_full_screen()
+
+
+def start_at_the_fatal_wait(pane, **run):
+    """With the fatal path's message going to the file `stderr`."""
+    pane.run_spindles(**run)
+    wait_until("the fatal message", lambda: FATAL_LINES[1] in (pane.read("stderr") or ""))
+    before = wait_until("the line settings before the run", lambda: pane.read("before"))
+    wait_until("the raw line of the wait", lambda: pane_line_settings(pane) != before,
+               timeout=5)
+
+
+GONE_CASES = [
+    # Nothing is written in the drawing's first seconds: only the wait sees it.
+    pytest.param(start_before_the_dots, dict(extra_env="trap '' HUP;"), GONE_LINE,
+                 id="sighup_ignored_before_the_dots"),
+    # Each step writes its frame.
+    pytest.param(start_drawing, dict(extra_env="trap '' HUP;"), GONE_LINE,
+                 id="sighup_ignored_while_drawing"),
+    # A key poll waits for a byte of the input, and nothing is drawn.
+    pytest.param(start_before_the_dots, dict(extra_env="trap '' HUP;", input_source=NO_INPUT_YET),
+                 GONE_LINE, id="sighup_ignored_waiting_for_input"),
+    pytest.param(start_drawing, {}, GONE_LINE, id="no_sighup_sent"),
+    # The fatal path's wait for a key finds the terminal's input at its end.
+    pytest.param(start_at_the_fatal_wait, dict(extra_env="trap '' HUP; TERM=dumb"),
+                 FATAL_LINES[0],
+                 id="sighup_ignored_at_the_fatal_wait"),
+]
+
+
+@pytest.mark.parametrize("start, run, message", GONE_CASES)
+def test_terminal_gone_ends_the_program(pane, start, run, message):
+    start(pane, redirections="2> stderr", **run)
+    pid = pane.pid()
+    pane.hang_up()
+    assert pane.status(timeout=10) == EXIT_FATAL, "the program did not end with status 1"
+    wait_until("the program to be gone", lambda: not os.path.exists(f"/proc/{pid}"), timeout=5)
+    assert message in (pane.read("stderr") or ""), \
+        f"{message!r} missing from {pane.read('stderr')!r}"
