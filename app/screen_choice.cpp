@@ -1,7 +1,5 @@
 #include "app/screen_choice.h"
 
-#include <unistd.h>
-
 #include <variant>
 
 #include "app/no_window_place.h"
@@ -17,11 +15,9 @@ std::unique_ptr<Screen> window_only(const ScreenRequest& request, Clock& clock) 
 }
 
 std::unique_ptr<Screen> terminal_only(const ScreenRequest& request, Clock& clock) {
-    if (isatty(STDOUT_FILENO) != 1) {
-        throw IllegalFunctionCall("in select_screen: no terminal: standard output is not one");
-    }
-    if (auto terminal = terminal::open_terminal(request.keys_from_terminal, clock)) return terminal;
-    throw IllegalFunctionCall("in select_screen: no terminal: it cannot place the cursor");
+    terminal::TerminalOpening terminal = terminal::open_terminal(request.keys_from_terminal, clock);
+    if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&terminal)) return std::move(*screen);
+    throw IllegalFunctionCall(place_for_no_terminal(std::get<terminal::NoTerminal>(terminal)));
 }
 
 }  // namespace
@@ -39,7 +35,8 @@ std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request, Clock& 
     if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&window)) return std::move(*screen);
     const auto& none = std::get<window::NoWindow>(window);
     if (const auto place = place_before_the_terminal(none)) throw IllegalFunctionCall(*place);
-    if (auto terminal = terminal::open_terminal(request.keys_from_terminal, clock)) return terminal;
-    if (const auto place = place_without_any_screen(none)) throw IllegalFunctionCall(*place);
-    return nullptr;
+    terminal::TerminalOpening terminal = terminal::open_terminal(request.keys_from_terminal, clock);
+    if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&terminal)) return std::move(*screen);
+    throw IllegalFunctionCall(
+        place_without_any_screen(none, std::get<terminal::NoTerminal>(terminal)));
 }

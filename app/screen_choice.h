@@ -16,9 +16,9 @@ struct ScreenRequest {
 };
 
 // The screen opened at the first select_screen. Without an option: a window
-// on a real display, else the terminal on standard output, else none (the
-// host then takes the fatal path, "no display"), or, where a display was
-// there but gave no window, an IllegalFunctionCall whose place says why.
-// With --window or --terminal only that one; when it cannot be had, an
-// IllegalFunctionCall whose place says why. The screen is paced on `clock`.
+// on a real display, else the terminal on standard output, else an
+// IllegalFunctionCall whose place says why neither ("no display: ..., no
+// terminal: ..."). With --window or --terminal only that one; when it cannot
+// be had, an IllegalFunctionCall whose place says why. Never null. The screen
+// is paced on `clock`.
 std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request, Clock& clock);

@@ -12,13 +12,14 @@ namespace {
 using Reason = window::NoWindow::Reason;
 
 // What the user reads for one missing window: with --window, and without
-// an option before and after the terminal is tried.
+// an option before the terminal is tried and after it cannot take the
+// picture either (here: standard output is no terminal).
 struct NoWindowCase {
     const char* name;
     window::NoWindow none;
     std::string window_only;
     std::optional<std::string> before_the_terminal;
-    std::optional<std::string> without_any_screen;
+    std::string without_any_screen;
 };
 
 class NoWindowPlace : public testing::TestWithParam<NoWindowCase> {};
@@ -32,8 +33,12 @@ TEST_P(NoWindowPlace, BeforeTheTerminalIsTried) {
 }
 
 TEST_P(NoWindowPlace, WithNoTerminalEither) {
-    EXPECT_EQ(place_without_any_screen(GetParam().none), GetParam().without_any_screen);
+    const terminal::NoTerminal not_a_terminal{terminal::NoTerminal::Reason::not_a_terminal, {}, 0};
+    EXPECT_EQ(place_without_any_screen(GetParam().none, not_a_terminal),
+              GetParam().without_any_screen);
 }
+
+const std::string NO_TERMINAL = "; no terminal: standard output is not one";
 
 const std::string NOT_SHOWN = "the window manager did not show the window within 5 s";
 const std::string NO_ROOM = "the display could not be opened: too many open files";
@@ -44,31 +49,30 @@ const std::string REFUSED =
 INSTANTIATE_TEST_SUITE_P(
     Reasons, NoWindowPlace,
     testing::Values(
-        // Nothing to tell the terminal's fallback: the host's own "no
-        // display" says it.
+        // Before the terminal is tried, nothing keeps it from the picture;
+        // after, the place says why there is neither.
         NoWindowCase{"no_display",
                      {Reason::no_display, {}},
                      "in select_screen: no window: no display (neither DISPLAY nor "
                      "WAYLAND_DISPLAY is set)",
                      std::nullopt,
-                     std::nullopt},
+                     "in select_screen: no display: neither DISPLAY nor WAYLAND_DISPLAY is set" +
+                         NO_TERMINAL},
         NoWindowCase{"no_real_display",
                      {Reason::no_real_display, {}},
                      "in select_screen: no window: the display cannot be opened",
                      std::nullopt,
-                     std::nullopt},
-        // A display that was there says why it gave no window, but only
-        // once the terminal could not take the picture either.
+                     "in select_screen: no display: the display cannot be opened" + NO_TERMINAL},
         NoWindowCase{"window_not_shown",
                      {Reason::window_failed, NOT_SHOWN},
                      "in select_screen: no window: " + NOT_SHOWN,
                      std::nullopt,
-                     "in select_screen: no display: " + NOT_SHOWN},
+                     "in select_screen: no display: " + NOT_SHOWN + NO_TERMINAL},
         NoWindowCase{"too_many_open_files",
                      {Reason::window_failed, NO_ROOM},
                      "in select_screen: no window: " + NO_ROOM,
                      std::nullopt,
-                     "in select_screen: no display: " + NO_ROOM},
+                     "in select_screen: no display: " + NO_ROOM + NO_TERMINAL},
         // A display that failed is reported in its own place, at once.
         NoWindowCase{"display_went_away",
                      {Reason::display_failed, WENT_AWAY},
