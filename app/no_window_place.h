@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "app/no_terminal_place.h"
 #include "platform/window/open_window.h"
 
 // The place line of the IllegalFunctionCall that reports a missing window,
@@ -34,24 +33,18 @@ inline std::optional<std::string> place_before_the_terminal(const window::NoWind
     return std::nullopt;
 }
 
-// Without an option, when the terminal cannot take the picture either: why
-// there is neither. A display that failed is reported in its own place.
-inline std::string place_without_any_screen(const window::NoWindow& none,
-                                            const terminal::NoTerminal& no_terminal) {
-    std::string window;
+// Without an option, when the terminal cannot take the picture either: a
+// display that was there but gave no window says why; none where there
+// simply is no display (the host then says "no display").
+inline std::optional<std::string> place_without_any_screen(const window::NoWindow& none) {
     switch (none.reason) {
-        case window::NoWindow::Reason::no_display:
-            window = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-            break;
-        case window::NoWindow::Reason::no_real_display:
-            window = "the display cannot be opened";
-            break;
         case window::NoWindow::Reason::window_failed:
-            window = none.detail;
-            break;
+            return "in select_screen: no display: " + none.detail;
         case window::NoWindow::Reason::display_failed:
             return none.detail;
+        case window::NoWindow::Reason::no_display:
+        case window::NoWindow::Reason::no_real_display:
+            break;
     }
-    return "in select_screen: no display: " + window +
-           "; no terminal: " + reason_for_no_terminal(no_terminal);
+    return std::nullopt;
 }

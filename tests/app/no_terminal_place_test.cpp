@@ -5,15 +5,13 @@
 #include <cerrno>
 #include <string>
 
-#include "app/no_window_place.h"
 #include "tests/support/case_name.h"
 
 namespace {
 
 using Reason = terminal::NoTerminal::Reason;
 
-// What the user reads for one terminal that cannot take the picture: with
-// --terminal, and without an option where there is no display either.
+// What the user reads for one terminal that cannot take the picture.
 struct NoTerminalCase {
     const char* name;
     terminal::NoTerminal none;
@@ -25,14 +23,6 @@ class NoTerminalPlace : public testing::TestWithParam<NoTerminalCase> {};
 TEST_P(NoTerminalPlace, WithTheTerminalOnly) {
     EXPECT_EQ(place_for_no_terminal(GetParam().none),
               "in select_screen: no terminal: " + GetParam().reason);
-}
-
-// Every reason the choice fell through, the window's first.
-TEST_P(NoTerminalPlace, WithNoDisplayEither) {
-    EXPECT_EQ(place_without_any_screen({window::NoWindow::Reason::no_display, {}}, GetParam().none),
-              "in select_screen: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; "
-              "no terminal: " +
-                  GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

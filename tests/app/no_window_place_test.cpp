@@ -12,14 +12,13 @@ namespace {
 using Reason = window::NoWindow::Reason;
 
 // What the user reads for one missing window: with --window, and without
-// an option before the terminal is tried and after it cannot take the
-// picture either (here: standard output is no terminal).
+// an option before and after the terminal is tried.
 struct NoWindowCase {
     const char* name;
     window::NoWindow none;
     std::string window_only;
     std::optional<std::string> before_the_terminal;
-    std::string without_any_screen;
+    std::optional<std::string> without_any_screen;
 };
 
 class NoWindowPlace : public testing::TestWithParam<NoWindowCase> {};
@@ -33,12 +32,8 @@ TEST_P(NoWindowPlace, BeforeTheTerminalIsTried) {
 }
 
 TEST_P(NoWindowPlace, WithNoTerminalEither) {
-    const terminal::NoTerminal not_a_terminal{terminal::NoTerminal::Reason::not_a_terminal, {}, 0};
-    EXPECT_EQ(place_without_any_screen(GetParam().none, not_a_terminal),
-              GetParam().without_any_screen);
+    EXPECT_EQ(place_without_any_screen(GetParam().none), GetParam().without_any_screen);
 }
-
-const std::string NO_TERMINAL = "; no terminal: standard output is not one";
 
 const std::string NOT_SHOWN = "the window manager did not show the window within 5 s";
 const std::string NO_ROOM = "the display could not be opened: too many open files";
@@ -49,30 +44,31 @@ const std::string REFUSED =
 INSTANTIATE_TEST_SUITE_P(
     Reasons, NoWindowPlace,
     testing::Values(
-        // Before the terminal is tried, nothing keeps it from the picture;
-        // after, the place says why there is neither.
+        // Nothing to tell the terminal's fallback: the host's own "no
+        // display" says it.
         NoWindowCase{"no_display",
                      {Reason::no_display, {}},
                      "in select_screen: no window: no display (neither DISPLAY nor "
                      "WAYLAND_DISPLAY is set)",
                      std::nullopt,
-                     "in select_screen: no display: neither DISPLAY nor WAYLAND_DISPLAY is set" +
-                         NO_TERMINAL},
+                     std::nullopt},
         NoWindowCase{"no_real_display",
                      {Reason::no_real_display, {}},
                      "in select_screen: no window: the display cannot be opened",
                      std::nullopt,
-                     "in select_screen: no display: the display cannot be opened" + NO_TERMINAL},
+                     std::nullopt},
+        // A display that was there says why it gave no window, but only
+        // once the terminal could not take the picture either.
         NoWindowCase{"window_not_shown",
                      {Reason::window_failed, NOT_SHOWN},
                      "in select_screen: no window: " + NOT_SHOWN,
                      std::nullopt,
-                     "in select_screen: no display: " + NOT_SHOWN + NO_TERMINAL},
+                     "in select_screen: no display: " + NOT_SHOWN},
         NoWindowCase{"too_many_open_files",
                      {Reason::window_failed, NO_ROOM},
                      "in select_screen: no window: " + NO_ROOM,
                      std::nullopt,
-                     "in select_screen: no display: " + NO_ROOM + NO_TERMINAL},
+                     "in select_screen: no display: " + NO_ROOM},
         // A display that failed is reported in its own place, at once.
         NoWindowCase{"display_went_away",
                      {Reason::display_failed, WENT_AWAY},
