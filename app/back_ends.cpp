@@ -2,7 +2,6 @@
 // opens it from its own folder.
 
 #include <array>
-#include <optional>
 #include <string>
 #include <variant>
 
@@ -19,17 +18,16 @@ ScreenOpening open_window(const ScreenRequest& request, Clock& clock) {
     const auto& none = std::get<window::NoWindow>(window);
     return NoScreen{.place = place_for_no_window(none),
                     .said_at_once = place_before_the_terminal(none).has_value(),
-                    .place_when_none_opens = place_without_any_screen(none)};
+                    .reason_when_none_opens = reason_for_no_window(none)};
 }
 
-// Said only when the terminal was asked for: without an option, the host's
-// "no display" says it.
 ScreenOpening open_terminal(const ScreenRequest& request, Clock& clock) {
     terminal::TerminalOpening terminal = terminal::open_terminal(request.keys_from_terminal, clock);
     if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&terminal)) return std::move(*screen);
-    return NoScreen{.place = place_for_no_terminal(std::get<terminal::NoTerminal>(terminal)),
+    const auto& none = std::get<terminal::NoTerminal>(terminal);
+    return NoScreen{.place = place_for_no_terminal(none),
                     .said_at_once = false,
-                    .place_when_none_opens = std::nullopt};
+                    .reason_when_none_opens = "no terminal: " + reason_for_no_terminal(none)};
 }
 
 constexpr std::array BACK_ENDS = {
