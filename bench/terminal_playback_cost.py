@@ -4,8 +4,8 @@ once in two windows of the same size on one tmux server of its own:
 terminal_floor_program writes the bytes the terminal screen writes for
 playback's frames, one write a frame on a 60 Hz beat, while spindles plays
 back the finished drawing. For each, over the same spans of steady playback:
-its CPU (user and system), its write calls a frame, and the tmux server's
-CPU beside both. Spindles' frames per second come from how far it read its
+its CPU (user and system), its write calls and bytes written a frame, and the
+tmux server's CPU beside both. Spindles' frames per second come from how far it read its
 input: two bytes a frame, so 60 a second means every page change was shown.
 The drawing comes first, about 41 s at 60 Hz.
 
@@ -157,8 +157,8 @@ def main():
 
     print(f"{args.columns} x {args.rows} cells, tmux-256color, {args.rounds} rounds of "
           f"{args.seconds:g} s, both at once")
-    # Spindles' writes a frame include ncurses' one into the memory file
-    # that holds the frame; its bytes count the frame once.
+    # Spindles' writes and bytes a frame include ncurses' into the memory
+    # file that holds the frame until it goes to the terminal.
     print(f"{'round':>6}{'spindles CPU':>14}{'floor CPU':>11}{'ratio':>7}{'tmux CPU':>10}"
           f"{'writes a frame':>16}{'bytes a frame':>16}{'frames/s':>10}")
     ratios = []
@@ -171,7 +171,7 @@ def main():
         print(f"{number:>6}{program_cpu:>13.2%}{floor_cpu:>10.2%}{ratio:>7.2f}"
               f"{figures['tmux'][0]:>9.1%}"
               f"{program_writes / frames:>9.1f} / {floor_writes / FRAME_RATE:.1f}"
-              f"{program_bytes / 2 / frames:>9.0f} / {floor_bytes / FRAME_RATE:.0f}"
+              f"{program_bytes / frames:>9.0f} / {floor_bytes / FRAME_RATE:.0f}"
               f"{frames:>10.1f}")
     print(f"spindles / floor: median {statistics.median(ratios):.2f} "
           f"(range {min(ratios):.2f}-{max(ratios):.2f}; goal at most 1.2)")
