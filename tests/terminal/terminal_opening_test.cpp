@@ -80,6 +80,16 @@ int open_in_a_child(const char* term, int spare, bool output_is_a_terminal = tru
             dup2(null, STDOUT_FILENO);
         }
         closefrom(3);
+        SystemClock clock;
+        // The undefined-behaviour sanitizer makes a pipe of its own the first
+        // time it checks an object's dynamic type, and takes a failure to
+        // make one for a wrong type: a build with it opens the screen once
+        // with room to spare, so that its checks are made and kept before
+        // the descriptors run short. Closed, the screen leaves nothing.
+        if (output_is_a_terminal) {
+            setenv("TERM", "xterm-256color", 1);
+            open_terminal(false, clock);
+        }
         if (term) {
             setenv("TERM", term, 1);
         } else {
@@ -87,7 +97,6 @@ int open_in_a_child(const char* term, int spare, bool output_is_a_terminal = tru
         }
         const rlimit limit{static_cast<rlim_t>(3 + spare), static_cast<rlim_t>(3 + spare)};
         setrlimit(RLIMIT_NOFILE, &limit);
-        SystemClock clock;
         TerminalOpening opening = open_terminal(false, clock);
         // Opened, it ends without leaving the full screen.
         _exit(status_of(opening, term, spare));
