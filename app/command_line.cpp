@@ -38,7 +38,7 @@ constexpr int SHORT_HELP = 'h';
 constexpr int FIRST_LONG_CODE = 256;
 
 // Every long option, in the order --help lists them: the back ends', the
-// modifiers', then --help and --version.
+// modifiers', then --self-test, --help and --version.
 struct LongOption {
     std::string name;
     std::string value_name;  // empty: it takes no value
@@ -54,6 +54,7 @@ std::vector<LongOption> long_options(std::span<const BackEnd> rows) {
     for (const Modifier& modifier : MODIFIERS) {
         options.push_back({std::string(modifier.name), {}, nullptr, &modifier});
     }
+    options.push_back({"self-test", {}, nullptr, nullptr});
     options.push_back({"help", {}, nullptr, nullptr});
     options.push_back({"version", {}, nullptr, nullptr});
     return options;
@@ -128,6 +129,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
     opterr = 0;
     bool help = false;
     bool version = false;
+    bool self_test = false;
     std::vector<const BackEnd*> asked;
     std::vector<const Modifier*> modifiers;
     CommandLine line;
@@ -154,6 +156,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
             modifiers.push_back(given.modifier);
         } else if (given.name == "help") {
             help = true;
+        } else if (given.name == "self-test") {
+            self_test = true;
         } else {
             version = true;
         }
@@ -189,6 +193,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         line.action = CommandLine::Action::help;
     } else if (version) {
         line.action = CommandLine::Action::version;
+    } else if (self_test) {
+        line.action = CommandLine::Action::self_test;
     }
     line.back_end = back_end;
     return line;
@@ -244,6 +250,9 @@ std::string usage_text(std::span<const BackEnd> rows) {
     for (const Modifier& modifier : MODIFIERS) {
         options.emplace_back(option_with_value(modifier.name, {}), modifier.help);
     }
+    options.emplace_back("--self-test",
+                         "play the drawing and a cycle of playback in memory, check\n"
+                         "the pages against those pinned in this build, and exit");
     options.emplace_back("-h, --help", "show this help and exit");
     options.emplace_back("--version", "show the version and exit");
     return std::string("Usage: ") + PROGRAM_NAME +
@@ -257,8 +266,8 @@ std::string usage_text(std::span<const BackEnd> rows) {
            "byte per key poll; its end ends the program.\n"
            "\n"
            "Exit status: 0 when ended by a key, the window or the end of the input;\n"
-           "1 when the picture has nowhere to go or the display fails; 2 for a bad\n"
-           "command line; 128 + N after signal N.\n";
+           "1 when the picture has nowhere to go or the display fails, or the self-test\n"
+           "finds a page that differs; 2 for a bad command line; 128 + N after signal N.\n";
 }
 
 std::string refusal_text(const std::string& error) {

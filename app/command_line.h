@@ -14,7 +14,10 @@ struct CommandLine {
         run,      // play the animation
         help,     // --help or -h: the usage on standard output, status 0
         version,  // --version: name and version on standard output, status 0
-        refuse,   // a bad command line: refusal_text(error) on standard error, status 2
+        // --self-test: the drawing and a cycle of playback in memory, held
+        // against the pages pinned in the build; one line, status 0 or 1
+        self_test,
+        refuse,  // a bad command line: refusal_text(error) on standard error, status 2
     };
     Action action = Action::run;
     // The back end whose option was given, which alone may show the picture;

@@ -11,6 +11,7 @@
 #include "animation/spindle_animation.h"
 #include "app/command_line.h"
 #include "app/screen_choice.h"
+#include "app/self_test/self_test.h"
 #include "app/version.h"
 #include "app/window_icon.h"
 #include "platform/console/console_text_screen.h"
@@ -59,6 +60,17 @@ int main(int argc, char** argv) {
             return print(stdout, missing.output, usage_text(), 0);
         case CommandLine::Action::version:
             return print(stdout, missing.output, version_text(), 0);
+        case CommandLine::Action::self_test: {
+            const self_test::Verdict verdict = self_test::judge(self_test::run_in_memory());
+            if (verdict.passed) {
+                return print(
+                    stdout, missing.output,
+                    std::string(PROGRAM_NAME) + ": self-test passed: " + verdict.line + "\n", 0);
+            }
+            print(stderr, missing.error,
+                  std::string(PROGRAM_NAME) + ": self-test failed: " + verdict.line + "\n", 1);
+            return 1;
+        }
         case CommandLine::Action::refuse:
             print(stderr, missing.error, refusal_text(command_line.error), BAD_COMMAND_LINE_STATUS);
             return BAD_COMMAND_LINE_STATUS;
