@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,10 @@ class ScriptedDevice final : public DisplayDevice {
     std::vector<int> awaited_at_show;        // frames awaited by each show_staged
     int refresh_waits_stopped = 0;
     int messages_prepared = 0;
+    // Each finish, with how many stays were told by then; what it throws.
+    std::shared_ptr<std::vector<std::size_t>> finished =
+        std::make_shared<std::vector<std::size_t>>();
+    std::optional<std::string> finish_fails;
 
     Clock::duration refresh_period() override { return period; }
     Showing stage_page(const Page&) override {
@@ -142,6 +148,10 @@ class ScriptedDevice final : public DisplayDevice {
         return wait_answer;
     }
     void prepare_for_message() override { ++messages_prepared; }
+    void finish() override {
+        finished->push_back(stays->size());
+        if (finish_fails) throw std::runtime_error(*finish_fails);
+    }
 
   private:
     Deadline frame_moment(std::int64_t index) const {
