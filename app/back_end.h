@@ -41,6 +41,9 @@ enum class KeysFrom {
     // standard input is, with --window-keys); else standard input's bytes,
     // one a key poll.
     the_screen_else_standard_input,
+    // None at all: the input is someone else's (a screensaver daemon's).
+    // Standard input is not read, and the fatal path waits for no key.
+    none,
 };
 
 // One place the picture can go: a row of the table that the command line

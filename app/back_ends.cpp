@@ -10,6 +10,7 @@
 
 #include "app/back_end.h"
 #include "app/no_window_place.h"
+#include "platform/screensaver/open_hack.h"
 #include "platform/terminal/open_terminal.h"
 
 namespace {
@@ -37,6 +38,14 @@ ScreenOpening open_terminal(const ScreenRequest& request, Clock& clock) {
     return no_terminal("it cannot place the cursor");
 }
 
+ScreenOpening open_hack(const ScreenRequest&, Clock& clock) {
+    auto hack = screensaver::open_hack(std::nullopt, clock);
+    if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&hack)) return std::move(*screen);
+    return NoScreen{.place = std::get<std::string>(hack),
+                    .said_at_once = false,
+                    .place_when_none_opens = std::nullopt};
+}
+
 constexpr std::array BACK_ENDS = {
     BackEnd{.name = "the window",
             .option = "window",
@@ -56,6 +65,16 @@ constexpr std::array BACK_ENDS = {
             .keys = KeysFrom::the_screen_else_standard_input,
             .on_a_virtual_refresh = false,
             .open = open_terminal},
+    BackEnd{.name = "the screensaver",
+            .option = "root",
+            .value_name = {},
+            .help = "as an XScreenSaver hack: into the daemon's window that\n"
+                    "XSCREENSAVER_WINDOW names, else the root window; no keys",
+            .tried_without_an_option = false,
+            .where = {},
+            .keys = KeysFrom::none,
+            .on_a_virtual_refresh = false,
+            .open = open_hack},
 };
 
 }  // namespace
