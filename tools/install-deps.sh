@@ -26,7 +26,7 @@ package_packages=(
 test_packages=(
   clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-utils openbox tmux
+  xvfb xdotool imagemagick x11-utils openbox tmux xscreensaver
   weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-pytest python3-xlib
   desktop-file-utils appstream lintian diffoscope-minimal

@@ -28,6 +28,8 @@ DEFAULT_SPINDLES = os.path.join(SOURCE_ROOT, "build", "spindles")
 DEFAULT_EXPECTED = os.path.join(SOURCE_ROOT, "build", "tests", "window",
                                 "window_expected_picture")
 DEFAULT_INPUT_END = os.path.join(SOURCE_ROOT, "build", "tests", "oracle", "spindles_input_end")
+DEFAULT_SHOWN_PAGES = os.path.join(SOURCE_ROOT, "build", "tests", "screensaver",
+                                   "screensaver_shown_pages")
 DEFAULT_GL_PROBE = os.path.join(SOURCE_ROOT, "build", "tests", "window",
                                 "window_gl_renderer_probe")
 
@@ -40,6 +42,8 @@ def pytest_addoption(parser):
                     help="the window_expected_picture tool (default: %(default)s)")
     group.addoption("--input-end", default=DEFAULT_INPUT_END,
                     help="the spindles_input_end tool (default: %(default)s)")
+    group.addoption("--shown-pages", default=DEFAULT_SHOWN_PAGES,
+                    help="the screensaver_shown_pages tool (default: %(default)s)")
     group.addoption("--gl-probe", default=DEFAULT_GL_PROBE,
                     help="the window_gl_renderer_probe tool (default: %(default)s)")
     group.addoption("--time-limit", type=int, default=180,
@@ -188,6 +192,20 @@ def expected_page(request):
         assert len(out) == PAGE_WIDTH * PAGE_HEIGHT, "the expected picture has the wrong size"
         return out
     return page
+
+
+@pytest.fixture(scope="session")
+def shown_pages(request):
+    """shown_pages(frames): the digests of the pages a run with no keys
+    shows, worked out in memory, one a whole-page change: the drawing, then
+    `frames` frames of playback."""
+    tool = executable(request.config.getoption("shown_pages"), "--shown-pages")
+
+    def pages(frames):
+        out = subprocess.run([tool, str(frames)], capture_output=True, text=True, check=True,
+                             timeout=60).stdout
+        return out.split()
+    return pages
 
 
 @pytest.fixture(scope="session")
