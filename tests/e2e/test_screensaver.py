@@ -10,8 +10,8 @@ import time
 import pytest
 
 from harness import EXIT_FATAL, TimedOut, wait_until
-from screensaver_session import (ScreensaverDaemon, place_in, processes_of, root_children,
-                                 segments_made_by, shown_page)
+from screensaver_session import (ScreensaverDaemon, picture_rect, place_in, processes_of,
+                                 root_children, segments_made_by, shown_page)
 from x_session import XSession
 
 # One page step a refresh of 60 Hz: the whole drawing.
@@ -86,7 +86,8 @@ def test_the_daemon_shows_the_drawing_then_playback_on_each_screen(
         daemon.command("-deactivate")
         wait_until("the hacks' end", lambda: not processes_of(spindles, x.display), 10,
                    interval=0.05)
-        assert segments_made_by(hacks) == []
+        wait_until("the hacks' shared memory gone", lambda: not segments_made_by(hacks), 5,
+                   interval=0.05)
         wait_until("the daemon's windows gone",
                    lambda: [root_children(x, s) for s in range(len(SCREENS))] == windows_before,
                    10, interval=0.1)
@@ -95,3 +96,169 @@ def test_the_daemon_shows_the_drawing_then_playback_on_each_screen(
         for pid in processes_of(spindles, x.display):
             os.kill(pid, signal.SIGKILL)
         daemon.close()
+
+
+# By hand, as a daemon runs it ------------------------------------------------
+
+class ForeignWindow:
+    """A window of the test's own on `x`, as a daemon's or a settings
+    dialog's is: the program draws into it, the test resizes or destroys
+    it."""
+
+    def __init__(self, x, width, height):
+        from Xlib import X
+        from Xlib import display as xdisplay
+        self.connection = xdisplay.Display(x.display)
+        screen = self.connection.screen()
+        self.window = screen.root.create_window(
+            0, 0, width, height, 0, screen.root_depth, X.InputOutput, X.CopyFromParent,
+            background_pixel=screen.white_pixel)
+        self.window.map()
+        self.connection.sync()
+        self.id = self.window.id
+
+    def resize(self, width, height):
+        self.window.configure(width=width, height=height)
+        self.connection.sync()
+
+    def destroy(self):
+        self.window.destroy()
+        self.connection.sync()
+
+    def close(self):
+        try:
+            self.connection.close()
+        except Exception:  # noqa: BLE001 (a server the test killed)
+            pass
+
+
+@pytest.fixture
+def foreign_window(x_session):
+    windows = []
+
+    def make(width, height):
+        window = ForeignWindow(x_session, width, height)
+        windows.append(window)
+        return window
+    yield make
+    for window in windows:
+        window.close()
+
+
+def start_hack(start_spindles, x, window, stdin="null"):
+    """The program as a daemon starts it: --root, its window named by
+    XSCREENSAVER_WINDOW."""
+    return start_spindles(dict(x.env, XSCREENSAVER_WINDOW=hex(window.id)), stdin=stdin,
+                          args=["--root"])
+
+
+def no_segment_left(program):
+    """The program's shared memory goes once the server has let go of it,
+    which it does when it sees the connection closed."""
+    pid = program.process.pid
+    wait_until("the shared memory gone", lambda: not segments_made_by([pid]), 5, interval=0.05)
+
+
+def shows_a_picture(x, size):
+    """Whether a window of `size` at the top left of screen 0 shows dots of
+    light blue within the picture's place and black around it."""
+    width, height, rgb = x.screenshot()
+    x0, y0, w, h = picture_rect(*size)
+    lit = 0
+    for y in range(0, size[1]):
+        for x_ in range(0, size[0]):
+            i = 3 * (y * width + x_)
+            red, green, blue = rgb[i:i + 3]
+            inside = x0 <= x_ < x0 + w and y0 <= y < y0 + h
+            if not inside and (red, green, blue) != (0, 0, 0):
+                return False
+            if inside and blue > red and blue > green:
+                lit += 1
+            elif inside and not red == green <= blue:
+                return False
+    return lit >= 20
+
+
+def drawn_on(x, window_area, pages, start=0):
+    """The place in the run's pages of what the area of screen 0 shows, once
+    it shows one with dots; at or after `start`."""
+    blank = pages[0]
+
+    def drawn():
+        width, height, rgb = x.screenshot()
+        digest, _ = shown_page(width, height, rgb, window_area)
+        if digest is None or digest == blank:
+            return None
+        return place_in(pages, digest, start)
+    return wait_until("a page of the drawing in the window", drawn, 20, interval=0.2)
+
+
+def test_the_picture_follows_the_window_through_resizes(
+        x_session, foreign_window, start_spindles, shown_pages):
+    # From a full size down to a settings dialog's small preview and back.
+    pages = shown_pages(0)
+    window = foreign_window(640, 480)
+    program = start_hack(start_spindles, x_session, window)
+    place = drawn_on(x_session, (0, 0, 640, 480), pages)
+    # Too small for every page pixel to show alone: the picture, in its
+    # place, the rest black.
+    window.resize(213, 160)
+    wait_until("the picture in the preview", lambda: shows_a_picture(x_session, (213, 160)), 10,
+               interval=0.2)
+    # Twice the page or more each way: every page pixel shows, in order.
+    for width, height in [(700, 600), (1100, 500)]:
+        window.resize(width, height)
+        place = drawn_on(x_session, (0, 0, width, height), pages, place)
+    assert program.running(), program.stderr()
+
+
+@pytest.mark.parametrize("moment", [0.0, 0.01, 0.05, 3.0])
+def test_sigterm_ends_it_at_once_by_the_signal_leaving_nothing(
+        x_session, foreign_window, start_spindles, moment):
+    # 0 to 50 ms: while it opens its window and shares its memory; 3 s: in
+    # the drawing.
+    window = foreign_window(320, 240)
+    program = start_hack(start_spindles, x_session, window)
+    time.sleep(moment)
+    program.process.send_signal(signal.SIGTERM)
+    assert program.wait(2) == -signal.SIGTERM
+    assert program.stderr() == ""
+    no_segment_left(program)
+
+
+def test_the_window_destroyed_ends_it_with_one_line(x_session, foreign_window, start_spindles):
+    window = foreign_window(320, 240)
+    program = start_hack(start_spindles, x_session, window)
+    time.sleep(1.0)
+    window.destroy()
+    assert program.wait(2) == EXIT_FATAL
+    assert program.stderr() == \
+        f"spindles: in the screensaver: the screensaver's window {hex(window.id)} went away\n"
+    no_segment_left(program)
+
+
+def test_the_display_gone_ends_it_with_one_line(x_session, foreign_window, start_spindles):
+    window = foreign_window(320, 240)
+    program = start_hack(start_spindles, x_session, window)
+    time.sleep(1.0)
+    x_session.kill_server()
+    assert program.wait(2) == EXIT_FATAL
+    assert program.stderr() == \
+        f"spindles: in the screensaver: the display {x_session.display} went away\n"
+
+
+def test_keys_on_standard_input_are_not_read(x_session, foreign_window, start_spindles,
+                                            shown_pages):
+    # Enter would end the drawing and Esc playback; the input's end, the
+    # program. None of them is read.
+    pages = shown_pages(0)
+    window = foreign_window(640, 480)
+    program = start_hack(start_spindles, x_session, window, stdin="pipe")
+    program.write(b"\r\x1b\r\x1b")
+    program.close_input()
+    first = drawn_on(x_session, (0, 0, 640, 480), pages)
+    time.sleep(1.0)
+    later = drawn_on(x_session, (0, 0, 640, 480), pages, first + 1)
+    assert later < len(pages) - 1, "the drawing was cut short"
+    assert program.running()
+    assert program.stderr() == ""
