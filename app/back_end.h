@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,9 +27,11 @@ struct NoScreen {
     // Said at once, even where another back end could still be tried: a
     // display that failed while the window opened.
     bool said_at_once = false;
-    // Said when no back end opens, where there was something to it (a
-    // display that gave no window); else the host's own "no display" is.
-    std::optional<std::string> place_when_none_opens;
+    // Why it gave no screen, for the place line when no back end opens,
+    // which names the reason of every one tried ("in select_screen: no
+    // display: " and theirs, in the table's order); empty when there is
+    // nothing to say.
+    std::string reason_when_none_opens;
 };
 
 using ScreenOpening = std::variant<std::unique_ptr<Screen>, NoScreen>;

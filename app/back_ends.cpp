@@ -1,14 +1,12 @@
 // The table of back ends. A new one is a row here, with the function that
 // opens it from its own folder.
 
-#include <unistd.h>
-
 #include <array>
-#include <optional>
 #include <string>
 #include <variant>
 
 #include "app/back_end.h"
+#include "app/no_terminal_place.h"
 #include "app/no_window_place.h"
 #include "platform/screensaver/open_hack.h"
 #include "platform/terminal/open_terminal.h"
@@ -21,21 +19,16 @@ ScreenOpening open_window(const ScreenRequest& request, Clock& clock) {
     const auto& none = std::get<window::NoWindow>(window);
     return NoScreen{.place = place_for_no_window(none),
                     .said_at_once = place_before_the_terminal(none).has_value(),
-                    .place_when_none_opens = place_without_any_screen(none)};
-}
-
-// Said only when the terminal was asked for: without an option, the host's
-// "no display" says it.
-NoScreen no_terminal(const std::string& why) {
-    return {.place = "in select_screen: no terminal: " + why,
-            .said_at_once = false,
-            .place_when_none_opens = std::nullopt};
+                    .reason_when_none_opens = reason_for_no_window(none)};
 }
 
 ScreenOpening open_terminal(const ScreenRequest& request, Clock& clock) {
-    if (isatty(STDOUT_FILENO) != 1) return no_terminal("standard output is not one");
-    if (auto terminal = terminal::open_terminal(request.keys_from_terminal, clock)) return terminal;
-    return no_terminal("it cannot place the cursor");
+    terminal::TerminalOpening terminal = terminal::open_terminal(request.keys_from_terminal, clock);
+    if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&terminal)) return std::move(*screen);
+    const auto& none = std::get<terminal::NoTerminal>(terminal);
+    return NoScreen{.place = place_for_no_terminal(none),
+                    .said_at_once = false,
+                    .reason_when_none_opens = "no terminal: " + reason_for_no_terminal(none)};
 }
 
 ScreenOpening open_hack(const ScreenRequest&, Clock& clock) {

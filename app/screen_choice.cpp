@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <optional>
 #include <string>
 #include <variant>
 
@@ -19,7 +18,7 @@ std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const Screen
             return std::move(*screen);
         throw IllegalFunctionCall(std::get<NoScreen>(opening).place);
     }
-    std::optional<std::string> said;
+    std::string reasons;
     for (const BackEnd& row : rows) {
         if (!row.tried_without_an_option) continue;
         ScreenOpening opening = row.open(request, clock);
@@ -27,9 +26,10 @@ std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const Screen
             return std::move(*screen);
         const NoScreen& none = std::get<NoScreen>(opening);
         if (none.said_at_once) throw IllegalFunctionCall(none.place);
-        if (!said) said = none.place_when_none_opens;
+        if (none.reason_when_none_opens.empty()) continue;
+        reasons += (reasons.empty() ? "" : "; ") + none.reason_when_none_opens;
     }
-    if (said) throw IllegalFunctionCall(*said);
+    if (!reasons.empty()) throw IllegalFunctionCall("in select_screen: no display: " + reasons);
     return nullptr;
 }
 

@@ -148,7 +148,7 @@ TEST(BackEndTable, HelpListsEachBackEndWithItsValueAndSaysWhereWithoutAnOption) 
 }
 
 NoScreen quiet(const std::string& place) {
-    return {.place = place, .said_at_once = false, .place_when_none_opens = std::nullopt};
+    return {.place = place, .said_at_once = false, .reason_when_none_opens = {}};
 }
 
 struct ChoiceCase {
@@ -185,12 +185,14 @@ TEST_P(ScreenChoiceOverTheTable, OpensTheFirstThatCanOrSaysWhyNot) {
     EXPECT_EQ(answers.tried, c.tried);
 }
 
-const NoScreen SAID_AT_ONCE = {.place = "in the first: it failed",
-                               .said_at_once = true,
-                               .place_when_none_opens = std::nullopt};
+const NoScreen SAID_AT_ONCE = {
+    .place = "in the first: it failed", .said_at_once = true, .reason_when_none_opens = {}};
 const NoScreen SAID_IF_NONE = {.place = "in the first: no",
                                .said_at_once = false,
-                               .place_when_none_opens = "in the first: nothing to show on"};
+                               .reason_when_none_opens = "nothing to show on"};
+const NoScreen SECOND_SAYS_WHY = {.place = "in the second: no",
+                                  .said_at_once = false,
+                                  .reason_when_none_opens = "no second: it is broken"};
 
 INSTANTIATE_TEST_SUITE_P(Answers, ScreenChoiceOverTheTable,
                          ::testing::Values(ChoiceCase{.name = "the_first_opens",
@@ -212,7 +214,23 @@ INSTANTIATE_TEST_SUITE_P(Answers, ScreenChoiceOverTheTable,
                                                       .arguments = {},
                                                       .first = SAID_IF_NONE,
                                                       .second = quiet("in the second: no"),
-                                                      .place = "in the first: nothing to show on",
+                                                      .place = "in select_screen: no display: "
+                                                               "nothing to show on",
+                                                      .tried = {"window", "second"}},
+                                           ChoiceCase{.name = "none_opens_and_the_second_says_why",
+                                                      .arguments = {},
+                                                      .first = quiet("in the first: no"),
+                                                      .second = SECOND_SAYS_WHY,
+                                                      .place = "in select_screen: no display: "
+                                                               "no second: it is broken",
+                                                      .tried = {"window", "second"}},
+                                           ChoiceCase{.name = "none_opens_and_each_says_why",
+                                                      .arguments = {},
+                                                      .first = SAID_IF_NONE,
+                                                      .second = SECOND_SAYS_WHY,
+                                                      .place = "in select_screen: no display: "
+                                                               "nothing to show on; no second: "
+                                                               "it is broken",
                                                       .tried = {"window", "second"}},
                                            ChoiceCase{.name = "none_opens_and_nothing_is_said",
                                                       .arguments = {},
