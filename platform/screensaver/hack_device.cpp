@@ -185,8 +185,8 @@ void HackDevice::clear_bars() {
         {0, 0, side(width_), side(p.y)},
         {0, static_cast<short>(p.y + p.height), side(width_), side(height_ - p.y - p.height)},
         {0, static_cast<short>(p.y), side(p.x), side(p.height)},
-        {static_cast<short>(p.x + p.width), static_cast<short>(p.y),
-         side(width_ - p.x - p.width), side(p.height)},
+        {static_cast<short>(p.x + p.width), static_cast<short>(p.y), side(width_ - p.x - p.width),
+         side(p.height)},
     };
     XFillRectangles(connection_->display(), window_, gc_, bars, std::size(bars));
 }

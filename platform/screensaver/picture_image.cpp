@@ -1,10 +1,9 @@
 #include "platform/screensaver/picture_image.h"
 
 #include <X11/Xutil.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
-
-#include <signal.h>
 
 #include <bit>
 #include <cstdlib>
@@ -47,12 +46,12 @@ XImage* shared_image(XConnection& connection, Visual* visual, int depth, int wid
     if (XShmQueryExtension(display) != True || ImageByteOrder(display) != native_byte_order()) {
         return nullptr;
     }
-    XImage* const image = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap,
-                                          nullptr, &shared, static_cast<unsigned>(width),
-                                          static_cast<unsigned>(height));
+    XImage* const image =
+        XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr, &shared,
+                        static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (image == nullptr) return nullptr;
-    const auto bytes = static_cast<std::size_t>(image->bytes_per_line) *
-                       static_cast<std::size_t>(height);
+    const auto bytes =
+        static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
     // Between the segment's making and its removal a signal that ends the
     // process would leave it behind: they wait, for one round trip.
     const EndingSignalsHeld held;
@@ -90,8 +89,8 @@ XImage* unshared_image(Display* display, Visual* visual, int depth, int width, i
     if (image == nullptr) return nullptr;
     // Written as the machine's words; Xlib turns them to the server's order.
     image->byte_order = native_byte_order();
-    const auto bytes = static_cast<std::size_t>(image->bytes_per_line) *
-                       static_cast<std::size_t>(height);
+    const auto bytes =
+        static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height);
     image->data = static_cast<char*>(std::malloc(bytes));
     if (image->data == nullptr) {
         XDestroyImage(image);
@@ -102,8 +101,8 @@ XImage* unshared_image(Display* display, Visual* visual, int depth, int width, i
 
 }  // namespace
 
-std::unique_ptr<PictureImage> PictureImage::make(XConnection& connection, Visual* visual,
-                                                 int depth, int width, int height) {
+std::unique_ptr<PictureImage> PictureImage::make(XConnection& connection, Visual* visual, int depth,
+                                                 int width, int height) {
     // The image keeps the address of its segment's record: the record is
     // made where it stays.
     auto picture = std::unique_ptr<PictureImage>(new PictureImage(connection));

@@ -1,6 +1,5 @@
 #include "platform/screensaver/x_connection.h"
 
-
 namespace screensaver {
 
 namespace {

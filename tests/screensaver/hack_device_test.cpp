@@ -3,9 +3,9 @@
 // a window resized, destroyed or lost with its server, and what opening it
 // refuses. The window's pixels are read back from the server.
 // GoogleTest before Xlib, whose macros (None) its names would meet.
-#include <gtest/gtest.h>
-
 #include "platform/screensaver/hack_device.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -52,8 +52,7 @@ Page numbered(int number) {
 }
 
 std::unique_ptr<HackDevice> open_device(Window window) {
-    auto opening = HackDevice::open(HackWindow{static_cast<std::uint32_t>(window),
-                                               "the window"});
+    auto opening = HackDevice::open(HackWindow{static_cast<std::uint32_t>(window), "the window"});
     if (auto* why = std::get_if<std::string>(&opening)) {
         ADD_FAILURE() << *why;
         return nullptr;
@@ -76,8 +75,8 @@ std::string misplaced(const TestWindow::Picture& picture, const PixelRect& rect,
     std::ostringstream first;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            const bool in = x >= rect.x && x < rect.x + rect.width && y >= rect.y &&
-                            y < rect.y + rect.height;
+            const bool in =
+                x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
             const Rgb8 seen = picture.at(x, y);
             if (seen == (in ? inside : BLACK)) continue;
             if (wrong++ == 0) {
@@ -118,17 +117,17 @@ TEST_P(PictureLayoutInAWindow, TheLargest4To3PictureCentredTheRestBlack) {
     EXPECT_EQ(misplaced(window.picture(), c.picture, LIGHT_BLUE), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PictureLayoutInAWindow,
-    ::testing::Values(LayoutCase{"exactly_4_to_3", 640, 480, {0, 0, 640, 480}},
-                      LayoutCase{"wide", 1000, 600, {100, 0, 800, 600}},
-                      LayoutCase{"tall", 400, 500, {0, 100, 400, 300}},
-                      // 266.67 wide, rounded down; the odd spare pixel right.
-                      LayoutCase{"an_odd_spare_pixel", 301, 200, {17, 0, 266, 200}},
-                      // A settings dialog's small preview.
-                      LayoutCase{"a_preview", 213, 160, {0, 0, 213, 159}},
-                      LayoutCase{"a_single_pixel", 1, 1, {0, 0, 1, 1}}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Sizes, PictureLayoutInAWindow,
+                         ::testing::Values(LayoutCase{"exactly_4_to_3", 640, 480, {0, 0, 640, 480}},
+                                           LayoutCase{"wide", 1000, 600, {100, 0, 800, 600}},
+                                           LayoutCase{"tall", 400, 500, {0, 100, 400, 300}},
+                                           // 266.67 wide, rounded down; the odd spare pixel right.
+                                           LayoutCase{
+                                               "an_odd_spare_pixel", 301, 200, {17, 0, 266, 200}},
+                                           // A settings dialog's small preview.
+                                           LayoutCase{"a_preview", 213, 160, {0, 0, 213, 159}},
+                                           LayoutCase{"a_single_pixel", 1, 1, {0, 0, 1, 1}}),
+                         CaseName{});
 
 TEST_F(HackDeviceOnAServer, ColoursAreThePalettesInTheirPlaces) {
     TestWindow window(640, 480);

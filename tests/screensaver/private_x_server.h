@@ -30,9 +30,9 @@ class PrivateXServer {
         close(numbers[1]);
         // setpriv has the server killed when the test process ends, however
         // it ends.
-        std::vector<std::string> words = {"setpriv", "--pdeathsig", "KILL", "Xvfb", "-displayfd",
-                                          std::to_string(for_server), "-nolisten", "tcp",
-                                          "-noreset"};
+        std::vector<std::string> words = {"setpriv",   "--pdeathsig", "KILL",
+                                          "Xvfb",      "-displayfd",  std::to_string(for_server),
+                                          "-nolisten", "tcp",         "-noreset"};
         words.insert(words.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());

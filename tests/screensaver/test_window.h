@@ -51,7 +51,9 @@ class TestWindow {
         int width = 0;
         int height = 0;
         std::vector<Rgb8> rgb;
-        Rgb8 at(int x, int y) const { return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+        Rgb8 at(int x, int y) const {
+            return rgb[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        }
     };
     Picture picture() const {
         XWindowAttributes attributes{};
