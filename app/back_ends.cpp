@@ -36,7 +36,7 @@ ScreenOpening open_hack(const ScreenRequest&, Clock& clock) {
     if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&hack)) return std::move(*screen);
     return NoScreen{.place = std::get<std::string>(hack),
                     .said_at_once = false,
-                    .place_when_none_opens = std::nullopt};
+                    .reason_when_none_opens = {}};
 }
 
 constexpr std::array BACK_ENDS = {
