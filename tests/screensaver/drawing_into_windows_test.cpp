@@ -2,9 +2,8 @@
 // picture goes at each size, in what colours, the pages it keeps finished,
 // a window resized, destroyed or lost with its server, and what opening it
 // refuses. The window's pixels are read back from the server.
-// GoogleTest before Xlib, whose macros (None) its names would meet.
-#include "platform/screensaver/hack_device.h"
-
+//
+// GoogleTest comes before Xlib, whose macros (None) its names would meet.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "platform/core/illegal_function_call.h"
 #include "platform/core/virtual_clock.h"
+#include "platform/screensaver/hack_device.h"
 #include "tests/screensaver/private_x_server.h"
 #include "tests/screensaver/test_window.h"
 #include "tests/support/case_name.h"
