@@ -34,9 +34,8 @@ ScreenOpening open_terminal(const ScreenRequest& request, Clock& clock) {
 ScreenOpening open_hack(const ScreenRequest&, Clock& clock) {
     auto hack = screensaver::open_hack(std::nullopt, clock);
     if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&hack)) return std::move(*screen);
-    return NoScreen{.place = std::get<std::string>(hack),
-                    .said_at_once = false,
-                    .reason_when_none_opens = {}};
+    return NoScreen{
+        .place = std::get<std::string>(hack), .said_at_once = false, .reason_when_none_opens = {}};
 }
 
 constexpr std::array BACK_ENDS = {
