@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +16,9 @@
 struct ScreenRequest {
     // The value of the back end's option, for one that takes a value.
     std::string value;
+    // The back end's own options that were given, by name: their values,
+    // empty for one that takes none.
+    std::map<std::string, std::string, std::less<>> options;
     // For the window: --fullscreen, and its icon.
     window::WindowOptions window;
     // False when standard input is redirected, so that the keys come from it.
@@ -47,6 +52,25 @@ enum class KeysFrom {
     none,
 };
 
+// An option of one back end's own: a flag, or one with a value that the back
+// end checks before anything runs. Taken only with that back end's option,
+// unless it asks for the back end by itself.
+struct BackEndOption {
+    // Without its dashes.
+    std::string_view name;
+    // What its value is called ("ID"), or empty when it takes none.
+    std::string_view value_name;
+    // What it does, for --help: lines without their indent.
+    std::string_view help;
+    // Why a value cannot be taken, a phrase for the refusal's line, or
+    // nothing; null where any value goes.
+    std::optional<std::string> (*refusal)(std::string_view value) = nullptr;
+    // Given without its back end's option, it asks for that back end as the
+    // option would (a screensaver's --window-id, which its daemon's settings
+    // dialog gives beside --root or alone).
+    bool asks_for_its_back_end = false;
+};
+
 // One place the picture can go: a row of the table that the command line
 // takes its options from, --help and the manual page list, and the screen is
 // opened by. A new back end is its folder and a row here.
@@ -70,6 +94,8 @@ struct BackEnd {
     bool on_a_virtual_refresh;
     // A screen paced on `clock`, or why not.
     ScreenOpening (*open)(const ScreenRequest& request, Clock& clock);
+    // Its own options, listed after its option.
+    std::span<const BackEndOption> options = {};
 };
 
 // The program's back ends, in the order they are tried and listed.

@@ -2,12 +2,14 @@
 // opens it from its own folder.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "app/back_end.h"
 #include "app/no_terminal_place.h"
 #include "app/no_window_place.h"
+#include "platform/screensaver/hack_window.h"
 #include "platform/screensaver/open_hack.h"
 #include "platform/terminal/open_terminal.h"
 
@@ -31,8 +33,25 @@ ScreenOpening open_terminal(const ScreenRequest& request, Clock& clock) {
                     .reason_when_none_opens = "no terminal: " + reason_for_no_terminal(none)};
 }
 
-ScreenOpening open_hack(const ScreenRequest&, Clock& clock) {
-    auto hack = screensaver::open_hack(std::nullopt, clock);
+constexpr BackEndOption HACK_OPTIONS[] = {
+    {.name = "window-id",
+     .value_name = "ID",
+     .help = "as a hack, into the window ID (0x... or decimal) instead,\n"
+             "as a screensaver's settings dialog shows its preview;\n"
+             "with --root or alone",
+     .refusal = [](std::string_view id) -> std::optional<std::string> {
+         if (screensaver::window_id_of(id)) return std::nullopt;
+         return "'" + std::string(id) + "' is not a window id";
+     },
+     .asks_for_its_back_end = true},
+};
+
+ScreenOpening open_hack(const ScreenRequest& request, Clock& clock) {
+    const auto window_id = request.options.find("window-id");
+    auto hack = screensaver::open_hack(window_id != request.options.end()
+                                           ? std::optional<std::string>(window_id->second)
+                                           : std::nullopt,
+                                       clock);
     if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&hack)) return std::move(*screen);
     return NoScreen{
         .place = std::get<std::string>(hack), .said_at_once = false, .reason_when_none_opens = {}};
@@ -66,7 +85,8 @@ constexpr std::array BACK_ENDS = {
             .where = {},
             .keys = KeysFrom::none,
             .on_a_virtual_refresh = false,
-            .open = open_hack},
+            .open = open_hack,
+            .options = HACK_OPTIONS},
 };
 
 }  // namespace

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         open_key_source(command_line, back_ends(), keys_from_terminal);
     ScreenRequest request;
     request.value = command_line.value;
+    request.options = command_line.options;
     request.window.fullscreen = command_line.fullscreen;
     request.window.icon = window_icon();
     request.keys_from_terminal = keys_from_terminal;
