@@ -53,6 +53,7 @@ expected_files=(
   "644 share/icons/hicolor/64x64/apps/spindles.png"
   "644 share/man/man6/spindles.6"
   "644 share/metainfo/org.example.spindles.metainfo.xml"
+  "644 share/xscreensaver/config/spindles.xml"
 )
 # The hack, where XScreenSaver looks for it: the program itself.
 hack_link="l libexec/xscreensaver/spindles -> ../../bin/spindles"
