@@ -42,6 +42,7 @@ root="$work/root"
 expected_files=(
   "755 bin/spindles"
   "644 share/applications/org.example.spindles.desktop"
+  "644 share/applications/screensavers/spindles.desktop"
   "644 share/doc/spindles/LICENSE"
   "644 share/doc/spindles/README.md"
   "644 share/icons/hicolor/128x128/apps/spindles.png"
