@@ -47,6 +47,10 @@ enum class KeysFrom {
     // standard input is, with --window-keys); else standard input's bytes,
     // one a key poll.
     the_screen_else_standard_input,
+    // Standard input's bytes, one a key poll, where it is redirected; else
+    // none at all. For a back end that never waits (a recorder): keys
+    // typed on a terminal could not come at any moment of its run.
+    standard_input_else_none,
     // None at all: the input is someone else's (a screensaver daemon's).
     // Standard input is not read, and the fatal path waits for no key.
     none,
@@ -58,7 +62,7 @@ enum class KeysFrom {
 struct BackEndOption {
     // Without its dashes.
     std::string_view name;
-    // What its value is called ("ID"), or empty when it takes none.
+    // What its value is called ("SECONDS"), or empty when it takes none.
     std::string_view value_name;
     // What it does, for --help: lines without their indent.
     std::string_view help;

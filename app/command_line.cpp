@@ -240,6 +240,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         }
         line.*(modifier->sets) = true;
     }
+    for (const LongOption* own : own_options) {
+        if (back_end == own->owner) continue;
+        if (back_end == nullptr) {
+            return refused("--" + own->name + " needs --" + std::string(own->owner->option));
+        }
+        return refused("--" + own->name + " is for " + std::string(own->owner->name) + ", not --" +
+                       std::string(back_end->option));
+    }
 
     if (help) {
         line.action = CommandLine::Action::help;
@@ -325,8 +333,9 @@ std::string usage_text(std::span<const BackEnd> rows) {
            "byte per key poll; its end ends the program.\n"
            "\n"
            "Exit status: 0 when ended by a key, the window or the end of the input;\n"
-           "1 when the picture has nowhere to go or the display fails, or the self-test\n"
-           "finds a page that differs; 2 for a bad command line; 128 + N after signal N.\n";
+           "1 when the picture has nowhere to go, the display fails, a recording\n"
+           "cannot be written or the self-test finds a page that differs; 2 for a\n"
+           "bad command line; 128 + N after signal N.\n";
 }
 
 std::string refusal_text(const std::string& error) {

@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     const auto animation =
         std::make_unique<SpindleAnimation>(*host, command_line.start_delay.value_or(INITIAL_DELAY));
     const ProgramEnded end =
-        run_to_exit(*host, text_screen, [&animation] { animation->run_program(); });
+        finish_to_exit(*host, text_screen,
+                       run_to_exit(*host, text_screen, [&animation] { animation->run_program(); }));
     // The screen puts back what it changed (the terminal's full screen and
     // line settings) before a signal ends the process as it would have.
     host->close_screen();

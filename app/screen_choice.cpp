@@ -46,6 +46,9 @@ std::unique_ptr<KeySource> open_key_source(const CommandLine& line, std::span<co
                 return std::make_unique<console::TypedKeys>(STDIN_FILENO);
             }
             break;
+        case KeysFrom::standard_input_else_none:
+            if (standard_input_is_terminal) return std::make_unique<NoKeys>();
+            break;
         case KeysFrom::none:
             return std::make_unique<NoKeys>();
     }

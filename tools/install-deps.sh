@@ -26,7 +26,11 @@ package_packages=(
 test_packages=(
   clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool imagemagick x11-utils openbox tmux xscreensaver
+  # the recorder's files, as tools of their own read them
+  apngdis pngcheck
+  xvfb xdotool imagemagick x11-utils openbox tmux
+  # the daemon that runs the program as its hack
+  xscreensaver
   weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-pytest python3-xlib
   desktop-file-utils appstream lintian diffoscope-minimal

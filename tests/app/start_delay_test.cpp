@@ -33,17 +33,16 @@ TEST_P(StartDelayOption, TakesAWholeNumberOfStepsOrRefusesIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, StartDelayOption,
-    ::testing::Values(DelayCase{"the_start_value", "23", 23.0f},
-                      DelayCase{"one_step", "1", 1.0f},
-                      DelayCase{"the_largest", "16777216", 16777216.0f},
-                      DelayCase{"past_the_largest", "16777217", std::nullopt},
-                      DelayCase{"none", "0", std::nullopt},
-                      DelayCase{"negative", "-4", std::nullopt},
-                      DelayCase{"a_fraction", "11.5", std::nullopt},
-                      DelayCase{"a_word", "slow", std::nullopt}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Values, StartDelayOption,
+                         ::testing::Values(DelayCase{"the_start_value", "23", 23.0f},
+                                           DelayCase{"one_step", "1", 1.0f},
+                                           DelayCase{"the_largest", "16777216", 16777216.0f},
+                                           DelayCase{"past_the_largest", "16777217", std::nullopt},
+                                           DelayCase{"none", "0", std::nullopt},
+                                           DelayCase{"negative", "-4", std::nullopt},
+                                           DelayCase{"a_fraction", "11.5", std::nullopt},
+                                           DelayCase{"a_word", "slow", std::nullopt}),
+                         CaseName{});
 
 TEST(StartDelayOption, WithoutItTheProgramsOwnIsKept) {
     EXPECT_EQ(parse_command_line({}).start_delay, std::nullopt);
