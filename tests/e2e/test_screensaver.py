@@ -145,11 +145,20 @@ def foreign_window(x_session):
         window.close()
 
 
-def start_hack(start_spindles, x, window, stdin="null"):
+def start_hack(start_spindles, x, window, stdin="null", named_by="the_daemon"):
     """The program as a daemon starts it: --root, its window named by
-    XSCREENSAVER_WINDOW."""
-    return start_spindles(dict(x.env, XSCREENSAVER_WINDOW=hex(window.id)), stdin=stdin,
-                          args=["--root"])
+    XSCREENSAVER_WINDOW; or as the settings dialog's preview does, the
+    window named by --window-id beside --root (the variable naming the
+    daemon's own), or by --window-id alone."""
+    env = dict(x.env, XSCREENSAVER_WINDOW=hex(window.id))
+    args = ["--root"]
+    if named_by == "the_preview":
+        env["XSCREENSAVER_WINDOW"] = "0x1fffffff"
+        args = ["--root", "--window-id", hex(window.id)]
+    elif named_by == "the_option_alone":
+        del env["XSCREENSAVER_WINDOW"]
+        args = ["--window-id", str(window.id)]
+    return start_spindles(env, stdin=stdin, args=args)
 
 
 def no_segment_left(program):
@@ -193,12 +202,13 @@ def drawn_on(x, window_area, pages, start=0):
     return wait_until("a page of the drawing in the window", drawn, 20, interval=0.2)
 
 
+@pytest.mark.parametrize("named_by", ["the_daemon", "the_preview", "the_option_alone"])
 def test_the_picture_follows_the_window_through_resizes(
-        x_session, foreign_window, start_spindles, shown_pages):
+        x_session, foreign_window, start_spindles, shown_pages, named_by):
     # From a full size down to a settings dialog's small preview and back.
     pages = shown_pages(0)
     window = foreign_window(640, 480)
-    program = start_hack(start_spindles, x_session, window)
+    program = start_hack(start_spindles, x_session, window, named_by=named_by)
     place = drawn_on(x_session, (0, 0, 640, 480), pages)
     # Too small for every page pixel to show alone: the picture, in its
     # place, the rest black.
