@@ -5,15 +5,17 @@ and run by hand into a window, as a daemon would, for how it ends."""
 
 import os
 import signal
+import subprocess
 import time
 
 import pytest
 
-from harness import EXIT_FATAL, TimedOut, wait_until
+from harness import EXIT_FATAL, WINDOW_TITLE, die_with_parent, wait_until
 from screensaver_session import (ScreensaverDaemon, picture_rect, place_in, processes_of,
                                  root_children, segments_made_by, shown_page)
 from x_session import XSession
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 # One page step a refresh of 60 Hz: the whole drawing.
 DRAWING_SECONDS = 2472 / 60
 # A netbook's screen beside a 4:3 one: the picture fills one and is centred
@@ -272,3 +274,89 @@ def test_keys_on_standard_input_are_not_read(x_session, foreign_window, start_sp
     assert later < len(pages) - 1, "the drawing was cut short"
     assert program.running()
     assert program.stderr() == ""
+
+
+# The program's own window and the desktop's screensaver ---------------------
+
+class SessionBus:
+    """A session bus of the test's own (dbus-daemon on a private address),
+    with a stand-in for the desktop's screensaver on it whose calls are
+    noted (screensaver_service.py)."""
+
+    def __init__(self, work_dir):
+        self.daemon = None
+        self.service = None
+        self.calls_path = os.path.join(work_dir, "screensaver-calls")
+        socket = os.path.join(work_dir, "bus")
+        self.address = f"unix:path={socket}"
+        try:
+            self.daemon = subprocess.Popen(
+                ["dbus-daemon", "--session", "--nofork", f"--address={self.address}"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                start_new_session=True, preexec_fn=die_with_parent)
+            wait_until("the session bus", lambda: os.path.exists(socket), 10, interval=0.05)
+            env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+            with open(self.calls_path, "w") as calls:
+                self.service = subprocess.Popen(
+                    ["/usr/bin/python3", "-B", os.path.join(HERE, "screensaver_service.py")],
+                    env=env, stdin=subprocess.DEVNULL, stdout=calls, stderr=calls,
+                    start_new_session=True, preexec_fn=die_with_parent)
+            wait_until("the screensaver's stand-in", lambda: "ready" in self.calls(), 10,
+                       interval=0.05)
+        except BaseException:
+            self.close()
+            raise
+
+    def calls(self):
+        with open(self.calls_path) as calls:
+            return calls.read().split("\n")
+
+    def held(self):
+        """The inhibitions in force: made, neither undone nor gone with
+        their caller."""
+        held = {}
+        for line in self.calls():
+            words = line.split()
+            if words[:1] == ["inhibit"]:
+                held[words[1]] = words[2]
+            elif words[:1] == ["uninhibit"]:
+                held.pop(words[1], None)
+            elif words[:1] == ["gone"]:
+                held = {c: s for c, s in held.items() if s != words[1]}
+        return held
+
+    def close(self):
+        for process in (self.service, self.daemon):
+            if process is not None and process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+@pytest.fixture
+def session_bus(work_dir):
+    bus = SessionBus(work_dir)
+    yield bus
+    bus.close()
+
+
+def test_the_window_holds_off_the_screensaver_only_in_fullscreen(
+        x_session_with_openbox, session_bus, start_spindles):
+    x = x_session_with_openbox
+    program = start_spindles(dict(x.env, DBUS_SESSION_BUS_ADDRESS=session_bus.address),
+                             stdin="pty")
+    window = x.find_window(WINDOW_TITLE)
+    time.sleep(1.0)
+    assert session_bus.held() == {}, "held off in a window"
+    for turn in range(2):
+        x.key(window, "F11")
+        wait_until(f"fullscreen {turn + 1} holding it off", session_bus.held, 10, interval=0.05)
+        x.key(window, "F11")
+        wait_until(f"the window {turn + 1} letting it be", lambda: not session_bus.held(), 10,
+                   interval=0.05)
+    # Ended in fullscreen: nothing holds it off after the end.
+    x.key(window, "F11")
+    wait_until("fullscreen holding it off", session_bus.held, 10, interval=0.05)
+    x.request_close(window)
+    assert program.wait(10) == 0
+    wait_until("nothing held once the program ended", lambda: not session_bus.held(), 5,
+               interval=0.05)
