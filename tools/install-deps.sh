@@ -32,6 +32,8 @@ test_packages=(
   # the daemon that runs the program as its hack; a session bus of the
   # tests' own and a stand-in for the desktop's screensaver on it
   xscreensaver dbus-daemon python3-gi gir1.2-glib-2.0
+  # the idle daemon that starts the program on sway
+  swayidle
   weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-pytest python3-xlib
   desktop-file-utils appstream lintian diffoscope-minimal

@@ -13,6 +13,8 @@ import pytest
 from harness import EXIT_FATAL, WINDOW_TITLE, die_with_parent, wait_until
 from screensaver_session import (ScreensaverDaemon, picture_rect, place_in, processes_of,
                                  root_children, segments_made_by, shown_page)
+from test_window import light_blue_pixels
+from wayland_session import NOBODY, Sway
 from x_session import XSession
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -360,3 +362,51 @@ def test_the_window_holds_off_the_screensaver_only_in_fullscreen(
     assert program.wait(10) == 0
     wait_until("nothing held once the program ended", lambda: not session_bus.held(), 5,
                interval=0.05)
+
+
+# Wayland: no screensaver protocol, but an idle daemon ------------------------
+
+def processes_in(program, runtime_dir):
+    """The running `program` processes whose runtime folder is `runtime_dir`
+    (a compositor's clients)."""
+    found = []
+    wanted = f"XDG_RUNTIME_DIR={runtime_dir}".encode()
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.readlink(f"/proc/{entry}/exe") == program:
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if wanted in f.read().split(b"\0"):
+                        found.append(int(entry))
+        except OSError:
+            continue
+    return found
+
+
+def test_swayidle_starts_it_fullscreen_once_sway_is_idle(work_dir, spindles):
+    # As a sway configuration's `exec swayidle` runs it: standard input
+    # /dev/null, so the keys are the window's.
+    sway = Sway(work_dir)
+    idle = None
+    try:
+        command = ["swayidle", "-w", "timeout", "1",
+                   f"{spindles} --window --window-keys --fullscreen"]
+        if os.geteuid() == 0:
+            command = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                       *command]
+        with open(os.path.join(work_dir, "swayidle.log"), "w") as log:
+            idle = subprocess.Popen(command, env=sway.env, stdin=subprocess.DEVNULL, stdout=log,
+                                    stderr=log, start_new_session=True,
+                                    preexec_fn=die_with_parent)
+        node = sway.wait_for_window()
+        wait_until("the window fullscreen",
+                   lambda: (sway.window() or {}).get("fullscreen_mode") == 1, 10, interval=0.1)
+        wait_until("dots of the drawing", lambda: light_blue_pixels(sway.picture()) >= 100, 30,
+                   interval=0.3)
+        assert node["rect"]["width"] > 0
+    finally:
+        if idle is not None and idle.poll() is None:
+            os.killpg(idle.pid, signal.SIGKILL)
+            idle.wait()
+        for pid in processes_in(spindles, sway.runtime_dir):
+            os.kill(pid, signal.SIGKILL)
+        sway.close()
