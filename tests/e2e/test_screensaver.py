@@ -102,6 +102,50 @@ def test_the_daemon_shows_the_drawing_then_playback_on_each_screen(
         daemon.close()
 
 
+def hack_command_lines(spindles, display):
+    """The command lines of the hacks running on `display`."""
+    lines = []
+    for pid in processes_of(spindles, display):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                lines.append(f.read().decode().split("\0")[1:-1])
+        except OSError:
+            pass
+    return lines
+
+
+def test_the_settings_dialog_previews_it_in_its_window(x_session, work_dir, spindles):
+    x = x_session
+    daemon = ScreensaverDaemon(x, work_dir, f"{spindles} --root")
+    settings = None
+    try:
+        with open(os.path.join(work_dir, "settings.log"), "w") as log:
+            settings = subprocess.Popen(daemon.as_user(["xscreensaver-settings"]),
+                                        env=daemon.env, stdin=subprocess.DEVNULL, stdout=log,
+                                        stderr=log, start_new_session=True,
+                                        preexec_fn=die_with_parent)
+        lines = wait_until("the preview's hack",
+                           lambda: hack_command_lines(spindles, x.display), 20, interval=0.1)
+        assert lines == [["--root", "--window-id", lines[0][2]]]
+        preview = lines[0][2]
+        left, top, width, height = x.geometry(preview)
+        assert width < x.screen_width and height < x.screen_height, \
+            f"a preview of {width}x{height}"
+        wait_until(f"the picture in the {width}x{height} preview",
+                   lambda: shows_a_picture(x, (width, height), (left, top)), 30, interval=0.3)
+        settings.send_signal(signal.SIGTERM)
+        settings.wait(10)
+        wait_until("the preview's end", lambda: not processes_of(spindles, x.display), 10,
+                   interval=0.05)
+    finally:
+        if settings is not None and settings.poll() is None:
+            os.killpg(settings.pid, signal.SIGKILL)
+            settings.wait()
+        for pid in processes_of(spindles, x.display):
+            os.kill(pid, signal.SIGKILL)
+        daemon.close()
+
+
 # By hand, as a daemon runs it ------------------------------------------------
 
 class ForeignWindow:
@@ -172,15 +216,15 @@ def no_segment_left(program):
     wait_until("the shared memory gone", lambda: not segments_made_by([pid]), 5, interval=0.05)
 
 
-def shows_a_picture(x, size):
-    """Whether a window of `size` at the top left of screen 0 shows dots of
-    light blue within the picture's place and black around it."""
+def shows_a_picture(x, size, at=(0, 0)):
+    """Whether a window of `size` at `at` on screen 0 shows dots of light
+    blue within the picture's place and black around it."""
     width, height, rgb = x.screenshot()
     x0, y0, w, h = picture_rect(*size)
     lit = 0
     for y in range(0, size[1]):
         for x_ in range(0, size[0]):
-            i = 3 * (y * width + x_)
+            i = 3 * ((at[1] + y) * width + at[0] + x_)
             red, green, blue = rgb[i:i + 3]
             inside = x0 <= x_ < x0 + w and y0 <= y < y0 + h
             if not inside and (red, green, blue) != (0, 0, 0):
