@@ -82,10 +82,9 @@ HackDevice::HackDevice(std::unique_ptr<XConnection> connection, Window window,
 
 HackDevice::~HackDevice() {
     image_.reset();
-    if (!connection_->lost()) {
-        free_slots();
-        XFreeGC(connection_->display(), gc_);
-    }
+    if (!connection_->lost()) free_slots();
+    // On a broken connection Xlib sends nothing, and frees the GC's memory.
+    XFreeGC(connection_->display(), gc_);
 }
 
 bool HackDevice::gone() const {

@@ -22,17 +22,17 @@ constexpr int MODE = Platform::GRAPHICS_MODE;
 
 class HostWithoutKeys : public ::testing::Test {
   protected:
+    EventLog log;
+    VirtualClock clock;
+    NoKeys keys;
+    RecordingTextScreen text_screen;
+    RecordingDevice* device_ = nullptr;
     Host host{[this]() -> std::unique_ptr<Screen> {
                   auto device = std::make_unique<RecordingDevice>(log, &device_);
                   device_ = device.get();
                   return present_on(std::move(device), clock);
               },
               keys, clock, text_screen};
-    EventLog log;
-    VirtualClock clock;
-    NoKeys keys;
-    RecordingTextScreen text_screen;
-    RecordingDevice* device_ = nullptr;
 };
 
 TEST_F(HostWithoutKeys, EveryPollFindsNoKeyAndTheScreenKeepsAnswering) {
