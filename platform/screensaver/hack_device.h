@@ -92,7 +92,6 @@ class HackDevice final : public DisplayDevice {
     bool bars_needed_ = true;
     bool redraw_needed_ = false;
     bool destroyed_ = false;
-    bool reported_ = false;
 };
 
 }  // namespace screensaver
