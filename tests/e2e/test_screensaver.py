@@ -73,9 +73,14 @@ def test_the_daemon_shows_the_drawing_then_playback_on_each_screen(
             assert 1500 < seen[screen] < drawing_end, \
                 f"screen {screen} is at page change {seen[screen]} after the drawing's time"
 
-        # Then playback for ever, with no key to end it.
-        time.sleep(max(0.0, started + DRAWING_SECONDS + 2 - time.monotonic()))
+        # Then playback for ever, with no key to end it: from the drawing's
+        # end on (a busy machine draws a little late), only its six pages,
+        # which are also the drawing's last six.
+        time.sleep(max(0.0, started + DRAWING_SECONDS - time.monotonic()))
         for screen in range(len(SCREENS)):
+            wait_until(f"playback on screen {screen}",
+                       lambda: shown_page(*x.screenshot(screen))[0] in playback, 20,
+                       interval=0.2)
             shown = set()
             for _ in range(8):
                 width, height, rgb = x.screenshot(screen)
