@@ -196,7 +196,7 @@ void HackDevice::draw() {
     if (layout_.picture.empty() || connection_->lost()) return;
     if (bars_needed_) clear_bars();
     const PixelRect& p = layout_.picture;
-    if (const auto pixmap = finished(page_)) {
+    if (const auto pixmap = finished(shown_)) {
         XCopyArea(connection_->display(), *pixmap, window_, gc_, 0, 0,
                   static_cast<unsigned>(p.width), static_cast<unsigned>(p.height), p.x, p.y);
         connection_->sync();
@@ -212,21 +212,22 @@ Showing HackDevice::stage_page(const Page& page) {
         report_loss();
         return Showing::nothing;
     }
-    page_ = page;
+    staged_ = page;
     // Finished now, so that only the copy waits for the beat.
     follow_size();
-    if (!layout_.picture.empty() && !connection_->lost()) finished(page_);
+    if (!layout_.picture.empty() && !connection_->lost()) finished(staged_);
     report_loss();
     return Showing::on_the_beat;
 }
 
 void HackDevice::show_staged() {
+    shown_ = staged_;
     draw();
     report_loss();
 }
 
 void HackDevice::show_pixels(const Page& page) {
-    page_ = page;
+    shown_ = page;
     draw();
     report_loss();
 }

@@ -65,7 +65,7 @@ class HackDevice final : public DisplayDevice {
     // refuses it.
     bool make_slot();
     void free_slots();
-    // The current page onto the window, and the black around it when the
+    // The page on screen onto the window, and the black around it when the
     // window needs it all again.
     void draw();
     void clear_bars();
@@ -88,7 +88,10 @@ class HackDevice final : public DisplayDevice {
     std::optional<Page> image_page_;
     PictureCache kept_;
     std::vector<Pixmap> slots_;
-    Page page_{};
+    // The page on screen, drawn again when the window needs it; the one
+    // staged, which goes on screen at its beat.
+    Page shown_{};
+    Page staged_{};
     bool bars_needed_ = true;
     bool redraw_needed_ = false;
     bool destroyed_ = false;

@@ -173,6 +173,22 @@ TEST_F(HackDeviceOnAServer, TheWindowResizedShowsThePictureAtItsNewSize) {
     EXPECT_EQ(device->kept_pages(), 1u) << "pages finished at the old size are forgotten";
 }
 
+// A page staged waits for its beat: a window that needs drawing again
+// meanwhile gets the page still on screen.
+TEST_F(HackDeviceOnAServer, AResizeBeforeTheBeatRedrawsThePageOnScreen) {
+    TestWindow window(640, 480);
+    auto device = open_device(window.id());
+    ASSERT_NE(device, nullptr);
+    show(*device, filled(9));
+    ASSERT_EQ(device->stage_page(halves(4, 4)), Showing::on_the_beat);
+    window.resize(320, 480);
+    VirtualClock clock;
+    device->handle_events(clock.now(), EventScope::no_input, nullptr);
+    EXPECT_EQ(misplaced(window.picture(), {0, 120, 320, 240}, LIGHT_BLUE), "");
+    device->show_staged();
+    EXPECT_EQ(misplaced(window.picture(), {0, 120, 320, 240}, RED), "");
+}
+
 TEST_F(HackDeviceOnAServer, TheWindowDestroyedEndsItWithWhatWentAway) {
     TestWindow window(320, 240);
     auto device = open_device(window.id());
