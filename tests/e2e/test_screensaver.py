@@ -459,3 +459,18 @@ def test_swayidle_starts_it_fullscreen_once_sway_is_idle(work_dir, spindles):
         for pid in processes_in(spindles, sway.runtime_dir):
             os.kill(pid, signal.SIGKILL)
         sway.close()
+
+
+def test_without_its_option_the_daemons_window_is_not_looked_at(
+        x_session, foreign_window, start_spindles):
+    # A variable left in the environment changes nothing: the program opens
+    # its own window, as ever, and the named one stays as it was.
+    window = foreign_window(320, 240)
+    program = start_spindles(dict(x_session.env, XSCREENSAVER_WINDOW=hex(window.id)),
+                             stdin="pty")
+    own = x_session.find_window(WINDOW_TITLE)
+    wait_until("dots in the program's own window",
+               lambda: light_blue_pixels(x_session.window_picture(own)) >= 20, 30, interval=0.2)
+    width, height, rgb = x_session.screenshot()
+    assert rgb[:3] == b"\xff\xff\xff", "the named window was drawn into"
+    assert program.running()
