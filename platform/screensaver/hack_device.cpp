@@ -47,8 +47,11 @@ HackDevice::Opening HackDevice::open(const HackWindow& window) {
     if (!connection) return no_display();
     Display* const display = connection->display();
     const Window target = window.id != 0 ? Window{window.id} : DefaultRootWindow(display);
-    XWindowAttributes attributes{};
+    // Its size, and whether it goes away (input belongs to the daemon):
+    // asked for before its size is read, so that no change falls between.
     const unsigned long asked = connection->next_request();
+    XSelectInput(display, target, StructureNotifyMask | ExposureMask);
+    XWindowAttributes attributes{};
     const Status found = XGetWindowAttributes(display, target, &attributes);
     if (connection->lost()) return place("the display " + connection->name() + " went away");
     if (found == 0 || connection->refused_since(asked)) {
@@ -57,8 +60,6 @@ HackDevice::Opening HackDevice::open(const HackWindow& window) {
     if (!takes_argb_words(attributes)) {
         return place(window.described + " is not of 24-bit colour");
     }
-    // Its size, and whether it goes away: input belongs to the daemon.
-    XSelectInput(display, target, StructureNotifyMask | ExposureMask);
     return std::unique_ptr<HackDevice>(
         new HackDevice(std::move(connection), target, window.described, attributes));
 }
