@@ -129,4 +129,11 @@ class DisplayDevice {
     // The fatal path is about to show its message: make it readable (a
     // terminal leaves its full screen).
     virtual void prepare_for_message() {}
+
+    // The program ends by its own end (Enter, Esc, the end of the input, a
+    // close): close the display now, raising IllegalFunctionCall where it is
+    // found gone or failing, before or while it closes, so that such an end
+    // is not taken for a success. A device that closes in its destructor
+    // with nothing to find need not override it.
+    virtual void close_at_normal_end() {}
 };

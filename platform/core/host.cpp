@@ -16,6 +16,12 @@ void Host::close_screen() {
     screen_.reset();
 }
 
+void Host::close_at_normal_end() {
+    if (!screen_) return;
+    screen_->close_at_normal_end();
+    screen_.reset();
+}
+
 void Host::handle_events_now() {
     if (screen_) screen_->handle_events_until(clock_.now(), keys_.typed_keys());
 }

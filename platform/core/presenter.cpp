@@ -84,6 +84,10 @@ void Presenter::prepare_for_message() {
     device_->prepare_for_message();
 }
 
+void Presenter::close_at_normal_end() {
+    device_->close_at_normal_end();
+}
+
 std::unique_ptr<Screen> present_on(std::unique_ptr<DisplayDevice> device, Clock& clock) {
     return std::make_unique<Presenter>(std::move(device), clock);
 }

@@ -30,6 +30,7 @@ class Presenter final : public Screen {
     void refresh_pixels(const Page& page) override;
     void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
     void prepare_for_message() override;
+    void close_at_normal_end() override;
 
   private:
     // Handles the events of `scope` until `deadline`.

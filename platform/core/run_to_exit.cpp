@@ -3,6 +3,22 @@
 #include <exception>
 #include <string>
 
+namespace {
+
+// The program's own end is a success only with the display there to its
+// end: one found gone meanwhile (it went away as the input ended, say) takes
+// the fatal path.
+ProgramEnded confirmed(Host& host, ProgramEnded end) {
+    try {
+        host.close_at_normal_end();
+    } catch (const IllegalFunctionCall& failure) {
+        return host.fatal_path(failure);
+    }
+    return end;
+}
+
+}  // namespace
+
 ProgramEnded run_to_exit(Host& host, TextScreen& text_screen,
                          const std::function<void()>& program) {
     constexpr ProgramEnded FAILURE{1};
@@ -13,6 +29,7 @@ ProgramEnded run_to_exit(Host& host, TextScreen& text_screen,
             return host.fatal_path(failure);
         }
     } catch (const ProgramEnded& end) {
+        if (end.status == 0) return confirmed(host, end);
         return end;
     } catch (const std::exception& error) {
         // The screen goes first, so that the message is not drawn over.

@@ -34,4 +34,9 @@ class Screen {
     // The fatal path is about to show its message: make it readable (a
     // terminal leaves its full screen).
     virtual void prepare_for_message() {}
+
+    // The program ends by its own end: close now, raising
+    // IllegalFunctionCall for a display found gone, before or while it
+    // closes. Nothing but the destructor follows a close that returns.
+    virtual void close_at_normal_end() {}
 };

@@ -5,15 +5,23 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/display_device.h"
+#include "platform/core/illegal_function_call.h"
 #include "platform/memory/fake_clock.h"
 
 class ScriptedDevice final : public DisplayDevice {
   public:
     explicit ScriptedDevice(memory::FakeClock& clock) : clock_(clock) {}
+    ~ScriptedDevice() override {
+        if (ending != nullptr) ending->destroyed = true;
+    }
+    ScriptedDevice(const ScriptedDevice&) = delete;
+    ScriptedDevice& operator=(const ScriptedDevice&) = delete;
 
     // What stage_page answers, and how long show_staged takes (the wait
     // for a refresh, or a wake-up later than the presenter's sleep).
@@ -39,6 +47,15 @@ class ScriptedDevice final : public DisplayDevice {
     std::vector<EventCall> waited;       // each wait_for_events, at its start
     int refresh_waits_stopped = 0;
     int messages_prepared = 0;
+    // The place close_at_normal_end raises, where the display is to be found
+    // gone at the end.
+    std::optional<std::string> gone_at_close;
+    // How the device ended, where a test can read it once the device is gone.
+    struct Ending {
+        int normal_closes = 0;
+        bool destroyed = false;
+    };
+    Ending* ending = nullptr;
 
     Clock::duration refresh_period() override { return period; }
     Showing stage_page(const Page&) override { return showing; }
@@ -66,6 +83,10 @@ class ScriptedDevice final : public DisplayDevice {
         return wait_answer;
     }
     void prepare_for_message() override { ++messages_prepared; }
+    void close_at_normal_end() override {
+        if (ending != nullptr) ++ending->normal_closes;
+        if (gone_at_close) throw IllegalFunctionCall(*gone_at_close);
+    }
 
   private:
     memory::FakeClock& clock_;
