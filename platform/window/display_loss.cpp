@@ -7,6 +7,7 @@
 #include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
+#include <wayland-client-core.h>
 
 #include <array>
 #include <atomic>
@@ -24,10 +25,25 @@ std::atomic<bool> lost{false};
 std::atomic<bool> refused{false};
 std::array<char, 128> refusal_text{};
 
-// Called first on a lost connection; Xlib's default prints a line and
-// exits.
+// Where a crash, or a loss while SDL closes, goes back to, while a guarded
+// call runs.
+sigjmp_buf crash_return;
+volatile sig_atomic_t guarding = 0;
+// SDL is freeing what it made: its teardown waits in loops that go round
+// for ever on a dead connection, and closes a second connection of its own
+// whose exit handler, Xlib's, would end the process without a word.
+volatile sig_atomic_t closing = 0;
+
+// Called first on a lost connection, on any of the process's displays;
+// Xlib's default prints a line and exits. While SDL closes, it goes back to
+// the guard at once: called by Xlib, not as a signal, and nothing calls
+// Xlib on that display again.
 int note_lost_connection(Display*) {
     lost = true;
+    if (closing != 0 && guarding != 0) {
+        guarding = 0;
+        siglongjmp(crash_return, 1);
+    }
     return 0;
 }
 
@@ -54,9 +70,6 @@ int note_refused_request(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// Where a crash after a loss goes back to, while a guarded call runs.
-sigjmp_buf crash_return;
-volatile sig_atomic_t guarding = 0;
 // The crashes taken back: Xlib's own assertions on the replies of a dead
 // connection abort.
 constexpr int CRASHES[] = {SIGSEGV, SIGBUS, SIGABRT};
@@ -66,15 +79,20 @@ Display* window_display = nullptr;
 // The window's connection, once it is known.
 volatile sig_atomic_t connection_fd = -1;
 
-// Whether the server closed the connection. OpenGL's libraries read it
-// without Xlib, and crash on the empty replies of a dead one before Xlib
-// has noticed anything; SDL crashes tearing down a Wayland start that failed
-// on a compositor gone. Async-signal-safe.
-bool server_hung_up() {
-    if (connection_fd < 0) return false;
-    pollfd connection{connection_fd, POLLRDHUP, 0};
+// Whether the peer closed the connection `fd`. Async-signal-safe.
+bool peer_hung_up(int fd) {
+    if (fd < 0) return false;
+    pollfd connection{fd, POLLRDHUP, 0};
     return poll(&connection, 1, 0) == 1 &&
            (connection.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Whether the server closed the window's connection. OpenGL's libraries
+// read it without Xlib, and crash on the empty replies of a dead one before
+// Xlib has noticed anything; SDL crashes tearing down a Wayland start that
+// failed on a compositor gone. Async-signal-safe.
+bool server_hung_up() {
+    return peer_hung_up(connection_fd);
 }
 
 void on_crash(int signal_number) {
@@ -167,6 +185,13 @@ bool exit_on_display_loss_during(void (*call)(void*), void* context) {
     return survived;
 }
 
+bool close_surviving_display_loss(void (*call)(void*), void* context) {
+    closing = 1;
+    const bool survived = survive_display_loss(call, context);
+    closing = 0;
+    return survived;
+}
+
 bool display_was_lost() {
     return lost;
 }
@@ -183,8 +208,10 @@ std::optional<std::string> refused_request() {
 DisplayWatch::DisplayWatch(SDL_Window* sdl_window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(sdl_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(sdl_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         display_ = info.info.x11.display;
+        x11_window_ = info.info.x11.window;
+    }
     wayland_ = wayland_connection_of(sdl_window);
 }
 
@@ -204,6 +231,31 @@ bool DisplayWatch::wait_for_input(Clock::duration timeout) {
     const timespec wait = timespec_of(timeout);
     ppoll(&connection, 1, &wait, nullptr);
     return true;
+}
+
+bool DisplayWatch::hung_up() {
+    if (lost) return true;
+    const int fd = display_ != nullptr   ? ConnectionNumber(display_)
+                   : wayland_ != nullptr ? wl_display_get_fd(wayland_)
+                                         : -1;
+    if (peer_hung_up(fd)) note_display_lost();
+    return lost;
+}
+
+bool DisplayWatch::window_exists() {
+    if (hung_up()) return false;
+    if (display_ == nullptr) return true;
+    // Refused, and so noted, for a window that is gone.
+    XWindowAttributes attributes{};
+    Status found = 0;
+    survive_display_loss([&] { found = XGetWindowAttributes(display_, x11_window_, &attributes); });
+    return found != 0 && !lost;
+}
+
+bool DisplayWatch::confirmed_there() {
+    if (wayland_ != nullptr && wayland_connection_failed(wayland_)) note_display_lost();
+    window_exists();
+    return !lost && !refused;
 }
 
 }  // namespace window

@@ -83,6 +83,20 @@ bool survive_display_loss(Call&& call) {
                                 static_cast<void*>(&call));
 }
 
+// Runs `call`, which frees what SDL made on the display, guarded as
+// survive_display_loss does, and besides so that a loss Xlib notices during
+// it, on any of SDL's connections, returns here at once: SDL's teardown
+// waits in loops (for the window to be unmapped) that go round for ever on
+// a dead connection, and closes a second connection on which Xlib would
+// exit. False when the connection was lost, before or during it; SDL must
+// not be called again then.
+bool close_surviving_display_loss(void (*call)(void*), void* context);
+template <class Call>
+bool close_surviving_display_loss(Call&& call) {
+    return close_surviving_display_loss([](void* c) { (*static_cast<Call*>(c))(); },
+                                        static_cast<void*>(&call));
+}
+
 // The first request the X server refused ("BadWindow"), if any.
 std::optional<std::string> refused_request();
 
@@ -103,9 +117,22 @@ class DisplayWatch {
     // Waits up to `timeout` for the server to send something. False when
     // there is no connection to wait on: the caller waits its own way.
     bool wait_for_input(Clock::duration timeout);
+    // Asks the server itself, rather than what it sent so far: false once
+    // the connection is lost or hung up, or the X server refused a request
+    // (or refuses this one: another client destroyed the window). A round
+    // trip on X11.
+    bool confirmed_there();
+    // Whether the server closed the connection, which is then noted as
+    // lost; it is not read.
+    bool hung_up();
+    // Whether the window is still there on the X server (another client may
+    // have destroyed it); true for other drivers, false once the connection
+    // is lost. A round trip on X11.
+    bool window_exists();
 
   private:
     _XDisplay* display_ = nullptr;
+    unsigned long x11_window_ = 0;
     wl_display* wayland_ = nullptr;
 };
 

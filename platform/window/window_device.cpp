@@ -22,6 +22,7 @@
 #include "platform/window/opening_size.h"
 #include "platform/window/renderer_choice.h"
 #include "platform/window/session_bus.h"
+#include "platform/window/shader_cache.h"
 #include "platform/window/video_start.h"
 #include "platform/window/vsync_check.h"
 #include "platform/window/window_showing.h"
@@ -87,12 +88,12 @@ WindowSize usable_area() {
     return {usable.w, usable.h};
 }
 
-// How the display failed, if it did: the place of the IllegalFunctionCall
-// that reports it.
-std::optional<std::string> display_failure() {
-    if (display_was_lost()) return "in the window: " + current_display_name() + " went away";
+// How the display named `display` failed, if it did: the place of the
+// IllegalFunctionCall that reports it.
+std::optional<std::string> display_failure(const std::string& display = current_display_name()) {
+    if (display_was_lost()) return "in the window: " + display + " went away";
     if (const auto refused = refused_request()) {
-        return "in the window: " + current_display_name() + " refused a request: " + *refused;
+        return "in the window: " + display + " refused a request: " + *refused;
     }
     return std::nullopt;
 }
@@ -127,6 +128,8 @@ WindowOpening WindowDevice::open(const WindowOptions& options, Clock& clock) {
     // into a close, and so into status 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     forbid_session_bus_launch();
+    // The renderer's probe loads OpenGL in a child.
+    keep_shader_cache_off_disk();
     const VideoStart start = prepare_video_start();
     if (!start.any_driver) return unexplained();
     take_over_xlib_error_handlers();
@@ -201,15 +204,43 @@ WindowOpening WindowDevice::open(const WindowOptions& options, Clock& clock) {
 WindowDevice::WindowDevice(WindowParts parts, Deadline opened)
     : parts_(std::move(parts)),
       display_watch_(window()),
+      display_name_(current_display_name()),
       pointer_(window(), opened),
       refresh_period_(refresh_period_of(0)) {
     update_refresh_period();
 }
 
 WindowDevice::~WindowDevice() {
-    // A display that refused a request is still there, and is closed as
-    // usual.
-    if (display_was_lost()) parts_.abandon();
+    close_window();
+}
+
+void WindowDevice::close_window() {
+    if (window() == nullptr) return;
+    // SDL would wait for ever for a window that is gone to be unmapped. One
+    // that refused a request otherwise is still there, and closed as usual.
+    if (display_was_lost() || (refused_request() && !display_watch_.window_exists())) {
+        parts_.abandon();
+        return;
+    }
+    const bool closed = close_surviving_display_loss([this] {
+        parts_.picture.reset();
+        parts_.renderer.reset();
+        parts_.window.reset();
+        // A Wayland connection that hung up meanwhile is noticed before SDL
+        // closes it.
+        if (!display_watch_.hung_up()) parts_.video = VideoSubsystem();
+    });
+    if (!closed) parts_.abandon();
+}
+
+void WindowDevice::close_at_normal_end() {
+    if (display_failed_ || window() == nullptr) return;
+    display_watch_.confirmed_there();
+    report_failed_display();
+    close_window();
+    // SDL's teardown has requests of its own refused (about the window it
+    // has just destroyed): only a loss counts.
+    if (display_was_lost()) report_failed_display();
 }
 
 void WindowDevice::update_refresh_period() {
@@ -279,14 +310,14 @@ bool WindowDevice::visible() const {
 
 void WindowDevice::report_failed_display() {
     if (display_failed_) return;
-    const auto failure = display_failure();
+    const auto failure = display_failure(display_name_);
     if (!failure) return;
     display_failed_ = true;
     throw IllegalFunctionCall(*failure);
 }
 
 Showing WindowDevice::stage_page(const Page& page) {
-    if (display_failed_) return Showing::nothing;
+    if (display_failed_ || window() == nullptr) return Showing::nothing;
     if (!display_watch_.still_there()) {
         report_failed_display();
         return Showing::nothing;
@@ -306,17 +337,19 @@ Showing WindowDevice::stage_page(const Page& page) {
 }
 
 void WindowDevice::show_staged() {
+    if (window() == nullptr) return;
     if (staged_shown_) survive_display_loss([&] { SDL_RenderPresent(renderer()); });
     report_failed_display();
 }
 
 void WindowDevice::stop_waiting_for_the_refresh() {
     vsync_real_ = false;
+    if (window() == nullptr) return;
     SDL_RenderSetVSync(renderer(), 0);
 }
 
 void WindowDevice::show_pixels(const Page& page) {
-    if (display_failed_) return;
+    if (display_failed_ || window() == nullptr) return;
     picture().set_page(page);
     redraw();
     report_failed_display();
@@ -392,7 +425,7 @@ void WindowDevice::handle(const SDL_Event& event, Deadline now, KeyboardBuffer* 
 void WindowDevice::handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) {
     // The wait for a beat leaves every event for the frame's first look at
     // the keyboard.
-    if (scope == EventScope::no_input) return;
+    if (scope == EventScope::no_input || window() == nullptr) return;
     // A display that only refused a request still sends its events: a close
     // still ends the fatal path's wait. One that went away sends none.
     if (!display_watch_.still_there()) {
@@ -413,7 +446,7 @@ void WindowDevice::handle_events(Deadline now, EventScope scope, KeyboardBuffer*
 
 EventWait WindowDevice::wait_for_events(Deadline now, Deadline until, EventScope scope) {
     if (scope == EventScope::no_input) return EventWait::use_the_clock;
-    if (!display_watch_.still_there()) return EventWait::display_gone;
+    if (window() == nullptr || !display_watch_.still_there()) return EventWait::display_gone;
     // Sleeps until the display sends something or the deadline passes: on
     // the connection, or in SDL's own wait where there is none to watch (in
     // whole milliseconds, leaving the event for the next handling, the rest

@@ -44,6 +44,10 @@ class WindowDevice final : public DisplayDevice {
     void show_pixels(const Page& page) override;
     void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override;
     EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) override;
+    // Asks the display itself whether it and the window are still there,
+    // then closes the window, reporting a display found failed or gone,
+    // before or while the window closes.
+    void close_at_normal_end() override;
 
   private:
     WindowDevice(WindowParts parts, Deadline opened);
@@ -65,6 +69,10 @@ class WindowDevice final : public DisplayDevice {
     // Raises IllegalFunctionCall the first time the display is found gone or
     // refusing a request.
     void report_failed_display();
+    // Frees the window's parts; never waits on a display or a window that
+    // is gone: their parts are abandoned instead. Nothing is shown or
+    // handled after it.
+    void close_window();
 
     SDL_Window* window() const { return parts_.window.get(); }
     SDL_Renderer* renderer() const { return parts_.renderer.get(); }
@@ -72,6 +80,8 @@ class WindowDevice final : public DisplayDevice {
 
     WindowParts parts_;
     DisplayWatch display_watch_;
+    // As its failures name it: SDL forgets it once its video is closed.
+    std::string display_name_;
     PointerHider pointer_;
     Clock::duration refresh_period_;
     bool vsync_real_ = false;

@@ -92,7 +92,7 @@ class Program:
     typed in the window count) or a file descriptor the test keeps open (an
     int: the program shares its offset). Its output goes to files."""
 
-    def __init__(self, path, env, work_dir, stdin):
+    def __init__(self, path, env, work_dir, stdin, args=()):
         self.master = None
         self.stdout_path = os.path.join(work_dir, f"stdout-{time.monotonic_ns()}")
         self.stderr_path = self.stdout_path.replace("stdout", "stderr")
@@ -110,7 +110,7 @@ class Program:
             try:
                 self.started = time.monotonic()
                 self.process = subprocess.Popen(
-                    [path], stdin=source, stdout=stdout, stderr=stderr, env=env,
+                    [path, *args], stdin=source, stdout=stdout, stderr=stderr, env=env,
                     start_new_session=True, preexec_fn=die_with_parent)
             finally:
                 if stdin == "pty":
@@ -163,12 +163,13 @@ class Program:
 
 @pytest.fixture
 def start_spindles(spindles, work_dir):
-    """start_spindles(env, stdin="pipe") starts the program and gives its
-    Program; whatever is still running is killed when the test ends."""
+    """start_spindles(env, stdin="pipe", args=()) starts the program with
+    those arguments and gives its Program; whatever is still running is
+    killed when the test ends."""
     programs = []
 
-    def start(env, stdin="pipe"):
-        program = Program(spindles, env, work_dir, stdin)
+    def start(env, stdin="pipe", args=()):
+        program = Program(spindles, env, work_dir, stdin, args)
         programs.append(program)
         return program
     yield start

@@ -181,6 +181,38 @@ def test_compositor_lost(request, start_spindles, compositor, moment, number):
         assert line in message, f"{line!r} missing from {message!r}"
 
 
+# How many runs each case of a loss at the end makes: the loss and the end
+# meet at a moment that differs from run to run; and within how long the
+# program must have ended.
+RUNS_AT_THE_END = 3
+ENDED_WITHIN = 10
+
+
+@pytest.mark.parametrize("compositor", ["sway", "weston"])
+def test_compositor_lost_as_the_input_ends(request, work_dir, start_spindles, compositor):
+    # The end of the input is a normal end only with the display still
+    # there: before, the compositor killed as the input ended gave status 0
+    # and nothing said, every time, since SDL had not yet read the hang-up.
+    for run in range(RUNS_AT_THE_END):
+        session = (Sway(work_dir) if compositor == "sway"
+                   else Weston(work_dir, request.getfixturevalue("x_session")))
+        try:
+            program = start_spindles(session.env, stdin="pipe")
+            program.write(FILLER * 30 + b"\r")
+            session.wait_for_window()
+            time.sleep(1)
+            display = session.env["WAYLAND_DISPLAY"]
+            session.kill(signal.SIGKILL, wait=False)
+            program.close_input()
+            status = program.wait(ENDED_WITHIN)
+        finally:
+            session.close()
+        message = program.stderr()
+        assert status == EXIT_FATAL, f"run {run + 1}: status {status}; {message!r}"
+        for line in (*FATAL_LINES, f"in the window: the Wayland display {display} went away"):
+            assert line in message, f"run {run + 1}: {line!r} missing from {message!r}"
+
+
 # A compositor without a seat ---------------------------------------------------
 
 @pytest.mark.parametrize("driver", [None, "wayland"], ids=["any_driver", "wayland_named"])
