@@ -25,20 +25,24 @@ bool wayland_connection_failed(wl_display* connection) {
     return wl_display_get_error(connection) != 0;
 }
 
+std::optional<std::string> wayland_socket_path() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || *name == '\0') name = "wayland-0";
+    if (name[0] == '/') return name;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') return std::nullopt;
+    return std::string(runtime) + "/" + name;
+}
+
 int hand_wayland_connection_to_sdl() {
     if (const char* handed = std::getenv("WAYLAND_SOCKET"); handed != nullptr) {
         char* end = nullptr;
         const long fd = std::strtol(handed, &end, 10);
         return end != handed && *end == '\0' && fd >= 0 && fd <= 65535 ? static_cast<int>(fd) : -1;
     }
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    if (name == nullptr || *name == '\0') name = "wayland-0";
-    std::string path = name;
-    if (path.front() != '/') {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (runtime == nullptr || *runtime == '\0') return -1;
-        path = std::string(runtime) + "/" + name;
-    }
+    const auto found = wayland_socket_path();
+    if (!found) return -1;
+    const std::string& path = *found;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof(address.sun_path)) return -1;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <optional>
+#include <string>
+
 struct wl_display;
 
 namespace window {
@@ -14,6 +17,12 @@ wl_display* wayland_connection_of(SDL_Window* window);
 // SDL_QUIT, the same event a request to quit gives, so the window asks here
 // which of the two it was.
 bool wayland_connection_failed(wl_display* connection);
+
+// Where Wayland's library connects for WAYLAND_DISPLAY (else wayland-0):
+// that name where it is a path, else the name in XDG_RUNTIME_DIR. Nothing
+// where the library could not say, and would print an error saying so:
+// no runtime folder, or one that is not a path from the root.
+std::optional<std::string> wayland_socket_path();
 
 // The connection SDL is to start on, when Wayland is the first driver it
 // tries: the one handed over in WAYLAND_SOCKET, else a new one to the

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/window/wayland_connection.h"
+
 namespace window {
 
 namespace {
@@ -19,6 +21,9 @@ constexpr wl_registry_listener REGISTRY_LISTENER = {on_global, on_global_remove}
 }  // namespace
 
 WaylandSeat probe_wayland_seat() {
+    // Nothing to connect to, which Wayland's library would print a line
+    // about.
+    if (!wayland_socket_path()) return WaylandSeat::no_compositor;
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) return WaylandSeat::no_compositor;
     bool seat = false;

@@ -14,7 +14,8 @@ enum class WaylandSeat {
 
 // Asks the compositor that SDL would connect to (WAYLAND_DISPLAY, else
 // wayland-0) whether it offers a seat, on a connection of its own that is
-// closed again: one round trip. Not for a connection handed over in
+// closed again: one round trip. No compositor, and nothing printed, where
+// the socket cannot be named (see wayland_socket_path). Not for a connection handed over in
 // WAYLAND_SOCKET, which can be taken only once: that one is SDL's.
 WaylandSeat probe_wayland_seat();
 
