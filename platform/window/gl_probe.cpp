@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/window/shader_cache.h"
+
 namespace window {
 
 namespace {
@@ -31,6 +33,8 @@ constexpr std::size_t LONGEST_ANSWER = 512;
         dup2(nothing, STDOUT_FILENO);
         dup2(nothing, STDERR_FILENO);
     }
+    // Nothing written for a context made only to be asked its name.
+    keep_shader_cache_off_disk();
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(1);
     SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);

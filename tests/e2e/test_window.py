@@ -522,6 +522,67 @@ def test_renderer_follows_the_opengl_found(x_session, start_spindles, expected_p
     assert program.wait(10) == EXIT_OK
 
 
+def files_under(*folders):
+    return [os.path.join(root, name) for folder in folders
+            for root, _, names in os.walk(folder) for name in names]
+
+
+@pytest.mark.parametrize("render_driver", [
+    # The renderer's probe, a child, makes an OpenGL context to ask it.
+    pytest.param(None, id="renderer_probed"),
+    pytest.param("opengl", id="opengl_named"),
+])
+@pytest.mark.parametrize("cache", ["empty_folder", "under_a_file"])
+def test_writes_no_file_and_nothing_about_one(x_session, start_spindles, work_dir, render_driver,
+                                              cache):
+    # Mesa's shader cache went under the user's cache folder (1.3 MB), where
+    # the window writes no file; a full disk under it crashed OpenGL's
+    # renderer, and a cache folder that cannot be made had Mesa print a line.
+    home = os.path.join(work_dir, "home")
+    os.mkdir(home)
+    if cache == "empty_folder":
+        cache_home = os.path.join(work_dir, "cache")
+        os.mkdir(cache_home)
+    else:
+        cache_home = os.path.join(home, "a-file", "cache")
+        with open(os.path.join(home, "a-file"), "w"):
+            pass
+    env = {k: v for k, v in x_session.env.items() if k != "MESA_SHADER_CACHE_DISABLE"}
+    env.update(HOME=home, XDG_CACHE_HOME=cache_home)
+    if render_driver:
+        env["SDL_RENDER_DRIVER"] = render_driver
+    program = start_spindles(env, stdin="pipe")
+    program.write(FILLER * DRAWING_BYTES + b"\r")
+    window = x_session.find_window(WINDOW_TITLE)
+    wait_until("dots of the drawing",
+               lambda: light_blue_pixels(x_session.window_picture(window)) >= 20, 30,
+               interval=0.2)
+    program.close_input()
+    assert program.wait(10) == EXIT_OK
+    assert program.stderr() == "", f"the window wrote {program.stderr()!r}"
+    written = [path for path in files_under(home, work_dir + "/cache")
+               if not path.endswith("a-file")]
+    assert not written, f"files written: {written}"
+
+
+@pytest.mark.parametrize("runtime_dir", [None, "run/user/0"], ids=["unset", "not_from_the_root"])
+def test_a_wayland_name_that_cannot_be_found_says_nothing(x_session, start_spindles, runtime_dir):
+    # A Wayland display named where no runtime folder says where it is: the
+    # window opens on X11, and Wayland's library, asked about it before,
+    # printed "XDG_RUNTIME_DIR is invalid or not set".
+    env = {k: v for k, v in x_session.env.items() if k != "XDG_RUNTIME_DIR"}
+    env["WAYLAND_DISPLAY"] = "wayland-0"
+    if runtime_dir:
+        env["XDG_RUNTIME_DIR"] = runtime_dir
+    program = start_spindles(env, stdin="pipe")
+    program.write(FILLER * 30 + b"\r")
+    x_session.find_window(WINDOW_TITLE)
+    time.sleep(0.5)
+    program.close_input()
+    assert program.wait(10) == EXIT_OK
+    assert program.stderr() == "", f"the window wrote {program.stderr()!r}"
+
+
 def unserved_display():
     """A display number no X server has: not the number of one just killed,
     which a test beside this one may take for its own server at once."""
