@@ -19,6 +19,7 @@ from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, WI
                      TimedOut, die_with_parent, exit_after_signal, wait_until)
 from test_terminal import assert_restored
 from test_window import StillPage, wait_for_drawn_dots, wait_for_page
+from window_run import INTO_PLAYBACK, start_in_window
 from x_session import XSession
 
 # What Xlib prints when it ends the process itself (its warnings, such as
@@ -172,10 +173,8 @@ def test_window_taken_away(work_dir, start_spindles, action, moment, manager, ar
 
 def window_taken_away(x, start_spindles, action, moment, args):
     stdin = "pipe" if moment == "waiting_for_input" else "pty"
-    program = start_spindles(x.env, stdin=stdin, args=args)
-    if stdin == "pipe":
-        program.write(FILLER * 30 + b"\r")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles,
+                                      feed=INTO_PLAYBACK if stdin == "pipe" else None, args=args)
     if moment == "playback":
         x.key(window, "Return")
         time.sleep(0.5)
@@ -210,9 +209,7 @@ def test_display_lost_as_the_input_ends(work_dir, start_spindles, manager):
     for run in range(RUNS_AT_THE_END):
         x = XSession(work_dir, window_manager=manager)
         try:
-            program = start_spindles(x.env, stdin="pipe")
-            program.write(FILLER * 30 + b"\r")
-            x.find_window(WINDOW_TITLE)
+            program, _ = start_in_window(x, start_spindles, feed=INTO_PLAYBACK)
             time.sleep(1)
             x.kill_server(wait=False)
             program.close_input()
@@ -412,8 +409,7 @@ def close_and_time(x, window, program):
 
 def test_close_during_a_long_count_down(x_session, start_spindles):
     x = x_session
-    program = start_spindles(x.env, stdin="pty")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles)
     wait_for_drawn_dots(x, window)
     x.key(window, "Return")
     time.sleep(0.3)
@@ -454,9 +450,7 @@ def test_close_during_the_fatal_wait(x_session, start_spindles):
     # The display refused a request while the window stays: the fatal path
     # waits for its key, and a close still ends the program, as a failure.
     x = x_session
-    program = start_spindles(x.env, stdin="pipe")
-    program.write(FILLER * 30 + b"\r")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles, feed=INTO_PLAYBACK)
     time.sleep(0.5)
     free_graphics_contexts(x, window)
     # Drawing again after a resize meets the refusal.

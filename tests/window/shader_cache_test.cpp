@@ -1,4 +1,4 @@
-#include "platform/window/shader_cache.h"
+#include "platform/window/survival/shader_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/wayland_seat.h"
+#include "platform/window/survival/wayland_seat.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/window/wayland_connection.h"
+#include "platform/window/survival/wayland_connection.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/listening_socket.h"
 #include "tests/support/saved_environment.h"

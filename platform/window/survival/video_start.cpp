@@ -1,4 +1,4 @@
-#include "platform/window/video_start.h"
+#include "platform/window/survival/video_start.h"
 
 #include <SDL.h>
 #include <strings.h>
@@ -7,11 +7,11 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/window/decoration_plugins.h"
-#include "platform/window/gl_probe.h"
-#include "platform/window/video_drivers.h"
-#include "platform/window/wayland_connection.h"
-#include "platform/window/wayland_seat.h"
+#include "platform/window/survival/decoration_plugins.h"
+#include "platform/window/survival/gl_probe.h"
+#include "platform/window/survival/video_drivers.h"
+#include "platform/window/survival/wayland_connection.h"
+#include "platform/window/survival/wayland_seat.h"
 
 namespace window {
 

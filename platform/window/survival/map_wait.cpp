@@ -1,25 +1,24 @@
-#include "platform/window/map_wait.h"
+#include "platform/window/survival/map_wait.h"
 
 #include <thread>
 
-#include "platform/window/display_loss.h"
-#include "platform/window/x11_window.h"
+#include "platform/window/survival/x11_window.h"
 
 namespace window {
 
 namespace {
 
-bool mapped_within(const X11Window& x11, std::chrono::milliseconds bound) {
+bool mapped_within(DisplayDoor& door, const X11Window& x11, std::chrono::milliseconds bound) {
     constexpr auto LOOK_AGAIN_AFTER = std::chrono::milliseconds(5);
     const auto deadline = std::chrono::steady_clock::now() + bound;
     bool mapped = false;
     // A display that fails meanwhile is the caller's to report.
-    survive_display_loss([&] {
+    door.through([&] {
         XMapRaised(x11.display, x11.window);
         for (;;) {
             XWindowAttributes attributes{};
             if (XGetWindowAttributes(x11.display, x11.window, &attributes) == 0) return;
-            if (display_was_lost() || refused_request()) return;
+            if (door.refused()) return;
             // Mapped, if not yet viewable inside a frame not yet shown: SDL
             // waits for no more.
             if (attributes.map_state != IsUnmapped) {
@@ -35,13 +34,13 @@ bool mapped_within(const X11Window& x11, std::chrono::milliseconds bound) {
 
 }  // namespace
 
-bool show_window_within(SDL_Window* window, std::chrono::milliseconds bound) {
+bool show_window_within(DisplayDoor& door, SDL_Window* window, std::chrono::milliseconds bound) {
     if (const auto x11 = x11_window_of(window)) {
-        if (!mapped_within(*x11, bound)) return false;
+        if (!mapped_within(door, *x11, bound)) return false;
     }
     // Mapped already, SDL's own wait for the map returns at once; a
     // connection lost just before would have it wait for ever.
-    exit_on_display_loss_during([&] { SDL_ShowWindow(window); });
+    door.through([&] { SDL_ShowWindow(window); }, DisplayDoor::IfLost::ends_the_process);
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/window/survival/display_door.h"
+
 namespace window {
 
 // How long the window system may take to show a new window. A window manager
@@ -17,7 +19,7 @@ inline constexpr std::chrono::seconds MAP_WAIT_BOUND{5};
 // most `bound` for the window system to map it: false when it has not by
 // then. On X11 SDL's own wait has no end, so the window is mapped and
 // awaited here first, after which SDL finds it mapped and does not wait.
-// With other drivers SDL shows it.
-bool show_window_within(SDL_Window* window, std::chrono::milliseconds bound);
+// With other drivers SDL shows it. Every call through `door`.
+bool show_window_within(DisplayDoor& door, SDL_Window* window, std::chrono::milliseconds bound);
 
 }  // namespace window

@@ -1,4 +1,4 @@
-#include "platform/window/compositor_hang_up.h"
+#include "platform/window/survival/compositor_hang_up.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,9 +1,8 @@
-#include "platform/window/frame_extents.h"
+#include "platform/window/survival/frame_extents.h"
 
 #include <X11/Xatom.h>
 
-#include "platform/window/display_loss.h"
-#include "platform/window/x11_window.h"
+#include "platform/window/survival/x11_window.h"
 
 namespace window {
 
@@ -34,11 +33,11 @@ std::optional<FrameExtents> read_frame_extents(const X11Window& x11) {
 
 }  // namespace
 
-std::optional<FrameExtents> frame_extents(SDL_Window* window) {
+std::optional<FrameExtents> frame_extents(DisplayDoor& door, SDL_Window* window) {
     const auto x11 = x11_window_of(window);
     if (!x11) return std::nullopt;
     std::optional<FrameExtents> frame;
-    survive_display_loss([&] { frame = read_frame_extents(*x11); });
+    door.through([&] { frame = read_frame_extents(*x11); });
     return frame;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/window/wayland_connection.h"
+#include "platform/window/survival/wayland_connection.h"
 
 #include <SDL_syswm.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/window/gl_probe.h"
+#include "platform/window/survival/gl_probe.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/window/shader_cache.h"
+#include "platform/window/survival/shader_cache.h"
 
 namespace window {
 

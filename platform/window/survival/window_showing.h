@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/window/survival/display_door.h"
 #include "platform/window/window_size_limit.h"
 
 namespace window {
@@ -14,7 +15,8 @@ namespace window {
 // inside `usable` too (the window shrinks to the largest 4:3 size that
 // leaves room for it). Empty when shown; else what failed, and the window is
 // the caller's to destroy. A display that failed meanwhile gives a failure
-// too, which the caller reports as the display's.
-std::string show_new_window(SDL_Window* window, WindowSize usable);
+// too, which the caller reports as the display's. Every call through
+// `door`.
+std::string show_new_window(DisplayDoor& door, SDL_Window* window, WindowSize usable);
 
 }  // namespace window

@@ -1,9 +1,8 @@
-#include "platform/window/title_check.h"
+#include "platform/window/survival/title_check.h"
 
 #include <X11/Xutil.h>
 
-#include "platform/window/display_loss.h"
-#include "platform/window/x11_window.h"
+#include "platform/window/survival/x11_window.h"
 
 namespace window {
 
@@ -34,11 +33,11 @@ bool has_either_name(const X11Window& x11) {
 
 }  // namespace
 
-bool window_has_title(SDL_Window* window) {
+bool window_has_title(DisplayDoor& door, SDL_Window* window) {
     const auto x11 = x11_window_of(window);
     if (!x11) return true;
     bool named = true;
-    survive_display_loss([&] { named = has_either_name(*x11); });
+    door.through([&] { named = has_either_name(*x11); });
     return named;
 }
 

@@ -1,10 +1,10 @@
-#include "platform/window/wayland_seat.h"
+#include "platform/window/survival/wayland_seat.h"
 
 #include <wayland-client.h>
 
 #include <cstring>
 
-#include "platform/window/wayland_connection.h"
+#include "platform/window/survival/wayland_connection.h"
 
 namespace window {
 
