@@ -18,6 +18,10 @@ namespace window {
 WindowDevice::WindowDevice(WindowParts parts, Deadline opened)
     : parts_(std::move(parts)), pointer_(window(), opened), refresh_period_(refresh_period_of(0)) {
     update_refresh_period();
+    WindowSize size;
+    SDL_GetWindowSize(window(), &size.width, &size.height);
+    const WindowSize least = least_window(size);
+    SDL_SetWindowMinimumSize(window(), least.width, least.height);
     SDL_StartTextInput();
 }
 

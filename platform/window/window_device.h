@@ -13,7 +13,8 @@ namespace window {
 // the refresh where the renderer's vertical sync was measured to be real and
 // the window is shown, else on the beat. Alt+Enter and F11 toggle
 // fullscreen; closing the window ends the program with status 0; typed keys
-// go into the keyboard buffer; the pointer hides when still.
+// go into the keyboard buffer; the pointer hides when still. The window asks
+// to be kept at least as large as its picture stays legible at.
 //
 // It calls SDL as if the display never failed: the program shows it through
 // SurvivingWindow (survival/), which makes every call to it through the

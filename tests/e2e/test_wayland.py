@@ -101,6 +101,21 @@ def test_sway_shows_the_page_through_resizes_and_fullscreen(sway, start_spindles
     end_with_input(program)
 
 
+def test_sway_keeps_the_least_legible_size(sway, start_spindles, expected_page):
+    # The window asks the compositor for a least size, 320 x 240, which
+    # sway keeps to as it resizes.
+    program, page = start_still_page(start_spindles, expected_page, sway)
+    wait_for_picture(sway.picture, page, DRAWING_BYTES / 60 + 30, "the opening picture", program)
+    for asked, kept in [((100, 80), (320, 240)), ((319, 500), (320, 500))]:
+        sway.command('[title="^Spindles$"] resize set width {} px height {} px'.format(*asked))
+        wait_until(f"the window at {kept} after asking for {asked}",
+                   lambda kept=kept: (sway.window()["rect"]["width"],
+                                      sway.window()["rect"]["height"]) == kept, 10,
+                   interval=0.1)
+        wait_for_picture(sway.picture, page, 10, f"the picture at {kept}", program)
+    end_with_input(program)
+
+
 def test_sway_close_ends_with_status_0(sway, start_spindles):
     program = start_spindles(sway.env, stdin="pipe")
     program.write(FILLER * 30 + b"\r")

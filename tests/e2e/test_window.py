@@ -418,6 +418,28 @@ def test_fullscreen_and_minimise_keep_the_picture(x_session_with_openbox, start_
     still.end()
 
 
+# The least window whose picture stays legible: the page at 320 x 240.
+LEAST_SIZE = (320, 240)
+
+
+def test_window_manager_keeps_the_least_legible_size(x_session_with_openbox, start_spindles,
+                                                     expected_page):
+    # Before, the window could be shrunk to 1 x 1, its picture gone.
+    x = x_session_with_openbox
+    still = StillPage(x, start_spindles, expected_page)
+    window = still.window
+    hints = x.run("xprop", "-id", window, "WM_NORMAL_HINTS")
+    least = "program specified minimum size: {} by {}".format(*LEAST_SIZE)
+    assert least in hints, f"{least!r} missing from {hints!r}"
+    for asked in [(100, 80), (1, 1), (319, 500), (900, 239)]:
+        expected = tuple(max(a, m) for a, m in zip(asked, LEAST_SIZE))
+        still.step(f"a resize to {asked[0]}x{asked[1]}",
+                   lambda asked=asked: x.resize(window, *asked))
+        size = x.geometry(window)[2:]
+        assert size == expected, f"asked for {asked}, the window is {size}, not {expected}"
+    still.end()
+
+
 def test_minimised_window_does_not_spin(x_session_with_openbox, start_spindles):
     x = x_session_with_openbox
     program, window = start_in_window(x, start_spindles)

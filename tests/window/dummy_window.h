@@ -34,7 +34,7 @@ class DummyWindow : public DummyVideo {
         DummyVideo::SetUp();
         start_video();
         parts_.video = VideoSubsystem::started();
-        parts_.window.reset(SDL_CreateWindow("parts", 0, 0, 64, 48, SDL_WINDOW_HIDDEN));
+        parts_.window.reset(SDL_CreateWindow("parts", 0, 0, width_, height_, SDL_WINDOW_HIDDEN));
         ASSERT_TRUE(parts_.window) << SDL_GetError();
         window_id_ = SDL_GetWindowID(parts_.window.get());
         parts_.renderer.reset(SDL_CreateRenderer(parts_.window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -46,6 +46,9 @@ class DummyWindow : public DummyVideo {
 
     bool window_there() const { return SDL_GetWindowFromID(window_id_) != nullptr; }
 
+    // The window's size, for a fixture to set before SetUp.
+    int width_ = 64;
+    int height_ = 48;
     WindowParts parts_;
     Uint32 window_id_ = 0;
 };

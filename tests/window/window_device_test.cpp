@@ -64,6 +64,11 @@ std::vector<KeyString> taken(KeyboardBuffer& keys) {
 
 class DummyWindowDevice : public DummyWindow {
   protected:
+    // As the window opens on a screen with room for it.
+    DummyWindowDevice() {
+        width_ = 960;
+        height_ = 720;
+    }
     void SetUp() override {
         DummyWindow::SetUp();
         device_ = std::make_unique<WindowDevice>(std::move(parts_), OPENED);
@@ -155,6 +160,18 @@ TEST_F(DummyWindowDevice, KeysTypedWhereTheyAreIgnoredAreDropped) {
     device_->handle_events(NOW, EventScope::all, nullptr);
     device_->handle_events(NOW, EventScope::all, &keys_);
     EXPECT_TRUE(taken(keys_).empty());
+}
+
+TEST_F(DummyWindowDevice, AsksToBeKeptAtLeastAsLargeAsThePictureStaysLegibleAt) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowMinimumSize(device_->window(), &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    SDL_SetWindowSize(device_->window(), 1, 1);
+    SDL_GetWindowSize(device_->window(), &width, &height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
 }
 
 TEST_F(DummyWindowDevice, ClosedItShowsAndWaitsForNothingAndSDLsVideoIsQuit) {
