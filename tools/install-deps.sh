@@ -29,7 +29,7 @@ test_packages=(
   xvfb xdotool imagemagick x11-utils openbox tmux
   weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-pytest python3-xlib
-  desktop-file-utils lintian
+  desktop-file-utils appstream lintian diffoscope-minimal
   chromium python3-websocket fonts-dejavu-core
   # the browser tests' other two engines: Gecko and WebKit
   firefox-esr webkit2gtk-driver

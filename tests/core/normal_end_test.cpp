@@ -14,7 +14,7 @@
 #include "platform/core/presenter.h"
 #include "platform/core/program_ended.h"
 #include "platform/core/run_to_exit.h"
-#include "platform/memory/fake_clock.h"
+#include "platform/core/virtual_clock.h"
 #include "platform/memory/recording_text_screen.h"
 #include "platform/memory/scripted_keys.h"
 #include "tests/core/scripted_device.h"
@@ -42,7 +42,7 @@ const EndCase ENDS[] = {
 // One run on a scripted device whose display is there at the end, or found
 // gone there.
 struct EndedRun {
-    memory::FakeClock clock;
+    VirtualClock clock;
     memory::ScriptedKeys keys;
     memory::RecordingTextScreen text_screen;
     ScriptedDevice::Ending ending;

@@ -175,11 +175,16 @@ def window_taken_away(x, start_spindles, action, moment, args):
     stdin = "pipe" if moment == "waiting_for_input" else "pty"
     program, window = start_in_window(x, start_spindles,
                                       feed=INTO_PLAYBACK if stdin == "pipe" else None, args=args)
+    # Found as soon as it is made: opening is over once it shows, and the
+    # drawing has begun. (A loss while SDL shows it ends the process
+    # without a word.)
+    wait_until("the window shown", lambda: x.is_viewable(window), 15, interval=0.05)
+    time.sleep(0.5)
     if moment == "playback":
         x.key(window, "Return")
         time.sleep(0.5)
     elif moment == "waiting_for_input":
-        time.sleep(1)
+        time.sleep(0.5)
     x.run("xdotool", action, window, check_status=False)
     wait_until("the fatal path's message",
                lambda: FATAL_LINES[1] in program.stderr() or not program.running(), 15,

@@ -15,11 +15,7 @@ SurvivingWindow::~SurvivingWindow() {
 }
 
 void SurvivingWindow::report_failed_display() {
-    if (display_failed_) return;
-    const auto failure = door_->failure(display_);
-    if (!failure) return;
-    display_failed_ = true;
-    throw IllegalFunctionCall(*failure);
+    if (const auto failure = door_->failure(display_)) throw IllegalFunctionCall(*failure);
 }
 
 std::optional<std::string> SurvivingWindow::measure_vsync(Clock& clock) {
@@ -28,11 +24,10 @@ std::optional<std::string> SurvivingWindow::measure_vsync(Clock& clock) {
 }
 
 Showing SurvivingWindow::stage_page(const Page& page) {
-    if (display_failed_) return Showing::nothing;
     Showing showing = Showing::nothing;
     if (door_->still_there()) door_->through([&] { showing = window_->stage_page(page); });
     report_failed_display();
-    return door_->lost() ? Showing::nothing : showing;
+    return showing;
 }
 
 void SurvivingWindow::show_staged() {
@@ -45,7 +40,6 @@ void SurvivingWindow::stop_waiting_for_the_refresh() {
 }
 
 void SurvivingWindow::show_pixels(const Page& page) {
-    if (display_failed_) return;
     door_->through([&] { window_->show_pixels(page); });
     report_failed_display();
 }
@@ -87,7 +81,7 @@ void SurvivingWindow::close() {
 }
 
 void SurvivingWindow::close_at_normal_end() {
-    if (display_failed_ || window_->window() == nullptr) return;
+    if (window_->window() == nullptr) return;
     door_->confirmed_there();
     report_failed_display();
     close();

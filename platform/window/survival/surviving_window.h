@@ -12,8 +12,9 @@ namespace window {
 
 // The window as the program shows it: the WindowDevice behind the display's
 // door, one call through it for each call of the presenter's. A display
-// that went away or refused a request is reported once, as an
-// IllegalFunctionCall naming it, and nothing is drawn after that. A display
+// that went away or refused a request is reported, as an
+// IllegalFunctionCall naming it, by every call that finds it so (the
+// presenter passes the first on, and draws nothing after it). A display
 // that went away is not touched again; one that refused a request still
 // delivers the window's events, so that a close still ends the fatal path's
 // wait. A request to quit (all that SDL says of a Wayland connection that
@@ -46,16 +47,14 @@ class SurvivingWindow final : public DisplayDevice {
     void close_at_normal_end() override;
 
   private:
-    // Raises IllegalFunctionCall the first time the display is found gone
-    // or refusing a request.
+    // Raises IllegalFunctionCall where the display was found gone or
+    // refusing a request.
     void report_failed_display();
     void close();
 
     std::unique_ptr<WindowDevice> window_;
     std::unique_ptr<DisplayDoor> door_;
     std::string display_;
-    // The display went away or refused a request: nothing is drawn any more.
-    bool display_failed_ = false;
 };
 
 }  // namespace window
