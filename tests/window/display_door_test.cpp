@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,10 +93,12 @@ TEST(DisplayDoor, AnExceptionComesOutAndTheNextCallRuns) {
     EXPECT_FALSE(door.lost());
 }
 
-// A real fault, not a raised signal: the handler's return runs it again.
+// A real fault, not a raised signal, so that the handler's return runs it
+// again: a write to a page that may not be written.
 void fault() {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) _exit(6);
+    *static_cast<volatile int*>(page) = 1;
 }
 
 // The door's crashes are those on a connection the server hung up: on a
