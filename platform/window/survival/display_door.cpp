@@ -278,9 +278,6 @@ bool DisplayDoor::refused() const {
 bool DisplayDoor::still_there() {
     if (display_lost) return false;
     if (wayland_ != nullptr && wayland_connection_failed(wayland_)) display_lost = true;
-    // Reading a connection the server closed calls the IO error handler,
-    // which only notes it here, outside any call through the door.
-    if (x11_ != nullptr) XEventsQueued(x11_, QueuedAfterReading);
     return !display_lost;
 }
 

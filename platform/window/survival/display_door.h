@@ -94,10 +94,12 @@ class DisplayDoor {
     bool lost() const;
     bool refused() const;
 
-    // Reads what the server sent so far; false once the connection is lost
-    // (at once, for a loss noticed before). A Wayland connection is only
-    // asked whether it failed: SDL survives reading it, and tells a failed
-    // one only as SDL_QUIT.
+    // False once the connection was found lost. Nothing is read: on X11 a
+    // loss is found by the calls through the door that read or write the
+    // connection (SDL's event pump reads it at every handling of events,
+    // and a wait on it returns at once for a connection hung up). A Wayland
+    // connection is asked whether it failed: SDL survives reading it, and
+    // tells a failed one only as SDL_QUIT.
     bool still_there();
     // Waits up to `timeout` for the X server to send something: SDL's event
     // pump does not survive reading a connection that dies under it, so the
