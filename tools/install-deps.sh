@@ -15,7 +15,7 @@ set -euo pipefail
 
 run_packages=(
   cmake make g++ pkg-config
-  libsdl2-dev libx11-dev libwayland-dev libdecor-0-dev libncurses-dev zlib1g-dev
+  libsdl2-dev libx11-dev libxext-dev libwayland-dev libdecor-0-dev libncurses-dev zlib1g-dev
 )
 web_packages=(
   cmake make emscripten node-acorn python3

@@ -23,6 +23,45 @@ WindowDevice::WindowDevice(WindowParts parts, Deadline opened)
     const WindowSize least = least_window(size);
     SDL_SetWindowMinimumSize(window(), least.width, least.height);
     SDL_StartTextInput();
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer(), &info) == 0 && info.name != nullptr &&
+        std::string_view(info.name) == "software") {
+        shared_ = SharedPagePicture::create(window());
+    }
+}
+
+void WindowDevice::set_page(const Page& page) {
+    if (shared_) {
+        shared_->set_page(page);
+    } else {
+        picture().set_page(page);
+    }
+}
+
+void WindowDevice::draw_picture() {
+    if (shared_) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(window(), &width, &height);
+        if (shared_->draw(width, height)) return;
+        // The server has no room for an image: SDL draws from now on.
+        picture().set_page(shared_->page());
+        shared_.reset();
+    }
+    picture().draw();
+}
+
+void WindowDevice::present_picture() {
+    if (shared_) {
+        shared_->present();
+    } else {
+        SDL_RenderPresent(renderer());
+    }
+}
+
+void WindowDevice::abandon() {
+    if (shared_) shared_->abandon();
+    parts_.abandon();
 }
 
 void WindowDevice::update_refresh_period() {
@@ -34,6 +73,11 @@ void WindowDevice::update_refresh_period() {
 }
 
 void WindowDevice::measure_vsync(Clock& clock) {
+    vsync_real_ = false;
+    if (!renderer_syncs_itself()) {
+        SDL_RenderSetVSync(renderer(), 0);
+        return;
+    }
     // With a real vsync each present waits for the display's refresh.
     constexpr int WARM_UP = 2;
     constexpr int MEASURED = 10;
@@ -46,7 +90,7 @@ void WindowDevice::measure_vsync(Clock& clock) {
         if (i >= WARM_UP) intervals.push_back(now - previous);
         previous = now;
     }
-    vsync_real_ = renderer_syncs_itself() && vsync_is_real(intervals, refresh_period_);
+    vsync_real_ = vsync_is_real(intervals, refresh_period_);
     if (!vsync_real_) SDL_RenderSetVSync(renderer(), 0);
 }
 
@@ -87,16 +131,16 @@ bool WindowDevice::visible() const {
 
 Showing WindowDevice::stage_page(const Page& page) {
     if (window() == nullptr) return Showing::nothing;
-    picture().set_page(page);
+    set_page(page);
     staged_shown_ = visible() && within_useful_size();
-    if (staged_shown_) picture().draw();
+    if (staged_shown_) draw_picture();
     // Hidden or minimised, nothing waits for a refresh: the beat is kept by
     // sleeping for it, so that playback neither spins nor races.
     return vsync_real_ && staged_shown_ ? Showing::on_the_refresh : Showing::on_the_beat;
 }
 
 void WindowDevice::show_staged() {
-    if (window() != nullptr && staged_shown_) SDL_RenderPresent(renderer());
+    if (window() != nullptr && staged_shown_) present_picture();
 }
 
 void WindowDevice::stop_waiting_for_the_refresh() {
@@ -106,15 +150,15 @@ void WindowDevice::stop_waiting_for_the_refresh() {
 
 void WindowDevice::show_pixels(const Page& page) {
     if (window() == nullptr) return;
-    picture().set_page(page);
+    set_page(page);
     redraw();
 }
 
 void WindowDevice::redraw() {
     redraw_needed_ = false;
     if (!visible() || !within_useful_size()) return;
-    picture().draw();
-    SDL_RenderPresent(renderer());
+    draw_picture();
+    present_picture();
 }
 
 void WindowDevice::toggle_fullscreen() {
@@ -149,6 +193,7 @@ void WindowDevice::handle(const SDL_Event& event, Deadline now, KeyboardBuffer* 
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             picture().forget_kept_pages();
+            if (shared_) shared_->forget_kept_pages();
             redraw_needed_ = true;
             break;
         case SDL_KEYDOWN: {
@@ -201,6 +246,7 @@ EventWait WindowDevice::wait_for_events(Deadline now, Deadline until, EventScope
 }
 
 void WindowDevice::close_window() {
+    shared_.reset();
     parts_.picture.reset();
     parts_.renderer.reset();
     parts_.window.reset();

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 #include "platform/core/clock.h"
 #include "platform/core/display_device.h"
 #include "platform/window/pointer_hider.h"
+#include "platform/window/shared_page_picture.h"
 #include "platform/window/window_parts.h"
 
 namespace window {
@@ -29,7 +32,8 @@ class WindowDevice final : public DisplayDevice {
     WindowDevice& operator=(const WindowDevice&) = delete;
 
     // Settles whether vsync is real: a short burst of black frames
-    // presented back to back, timed on `clock`.
+    // presented back to back, timed on `clock`, where the renderer's own
+    // vsync could be.
     void measure_vsync(Clock& clock);
 
     Clock::duration refresh_period() override { return refresh_period_; }
@@ -52,7 +56,7 @@ class WindowDevice final : public DisplayDevice {
     void close_video();
     // Leaves the window, its renderer and SDL's video unfreed, for a display
     // that is gone: freeing them would talk to it.
-    void abandon() { parts_.abandon(); }
+    void abandon();
 
     // Null once closed or abandoned.
     SDL_Window* window() const { return parts_.window.get(); }
@@ -70,10 +74,20 @@ class WindowDevice final : public DisplayDevice {
     // exposure), outside the beat of page changes.
     void redraw();
 
+    // The picture, kept on the X server's side where it can be, else SDL's:
+    // the page set, readied, and presented.
+    void set_page(const Page& page);
+    void draw_picture();
+    void present_picture();
+
     SDL_Renderer* renderer() const { return parts_.renderer.get(); }
     PictureRenderer& picture() const { return *parts_.picture; }
 
     WindowParts parts_;
+    // Where SDL's software renderer draws on X11: the picture's pages kept in
+    // images shared with the X server, and shown from there. Null where
+    // the picture goes through SDL.
+    std::unique_ptr<SharedPagePicture> shared_;
     PointerHider pointer_;
     Clock::duration refresh_period_;
     bool vsync_real_ = false;

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "platform/window/survival/x11_window.h"
+#include "platform/window/x11_window.h"
 
 namespace window {
 

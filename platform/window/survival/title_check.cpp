@@ -2,7 +2,7 @@
 
 #include <X11/Xutil.h>
 
-#include "platform/window/survival/x11_window.h"
+#include "platform/window/x11_window.h"
 
 namespace window {
 
