@@ -44,12 +44,21 @@ struct LongOption {
     std::string value_name;  // empty: it takes no value
     const BackEnd* back_end = nullptr;
     const Modifier* modifier = nullptr;
+    // One of `owner`'s own options.
+    const BackEndOption* own = nullptr;
+    const BackEnd* owner = nullptr;
 };
 
 std::vector<LongOption> long_options(std::span<const BackEnd> rows) {
     std::vector<LongOption> options;
     for (const BackEnd& row : rows) {
         options.push_back({std::string(row.option), std::string(row.value_name), &row, nullptr});
+        for (const BackEndOption& own : row.options) {
+            options.push_back({.name = std::string(own.name),
+                               .value_name = std::string(own.value_name),
+                               .own = &own,
+                               .owner = &row});
+        }
     }
     for (const Modifier& modifier : MODIFIERS) {
         options.push_back({std::string(modifier.name), {}, nullptr, &modifier});
@@ -132,6 +141,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
     bool self_test = false;
     std::vector<const BackEnd*> asked;
     std::vector<const Modifier*> modifiers;
+    std::vector<const LongOption*> own_options;
     CommandLine line;
     for (;;) {
         const int code = getopt_long(argc, argv.data(), ":h", table.data(), nullptr);
@@ -154,6 +164,18 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
             if (optarg != nullptr) line.value = optarg;
         } else if (given.modifier != nullptr) {
             modifiers.push_back(given.modifier);
+        } else if (given.own != nullptr) {
+            const std::string value = optarg != nullptr ? optarg : "";
+            if (optarg != nullptr && value.empty()) {
+                return refused("option '--" + given.name + "' needs a value");
+            }
+            if (given.own->refusal != nullptr) {
+                if (const auto why = given.own->refusal(value)) {
+                    return refused("option '--" + given.name + "': " + *why);
+                }
+            }
+            line.options[given.name] = value;
+            own_options.push_back(&given);
         } else if (given.name == "help") {
             help = true;
         } else if (given.name == "self-test") {
@@ -187,6 +209,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
                            std::string(modifier->back_end));
         }
         line.*(modifier->sets) = true;
+    }
+    for (const LongOption* own : own_options) {
+        if (back_end == own->owner) continue;
+        if (back_end == nullptr) {
+            return refused("--" + own->name + " needs --" + std::string(own->owner->option));
+        }
+        return refused("--" + own->name + " is for " + std::string(own->owner->name) + ", not --" +
+                       std::string(back_end->option));
     }
 
     if (help) {
@@ -246,6 +276,9 @@ std::string usage_text(std::span<const BackEnd> rows) {
     std::vector<std::pair<std::string, std::string_view>> options;
     for (const BackEnd& row : rows) {
         options.emplace_back(option_with_value(row.option, row.value_name), row.help);
+        for (const BackEndOption& own : row.options) {
+            options.emplace_back(option_with_value(own.name, own.value_name), own.help);
+        }
     }
     for (const Modifier& modifier : MODIFIERS) {
         options.emplace_back(option_with_value(modifier.name, {}), modifier.help);
@@ -266,8 +299,9 @@ std::string usage_text(std::span<const BackEnd> rows) {
            "byte per key poll; its end ends the program.\n"
            "\n"
            "Exit status: 0 when ended by a key, the window or the end of the input;\n"
-           "1 when the picture has nowhere to go or the display fails, or the self-test\n"
-           "finds a page that differs; 2 for a bad command line; 128 + N after signal N.\n";
+           "1 when the picture has nowhere to go, the display fails, a recording\n"
+           "cannot be written or the self-test finds a page that differs; 2 for a\n"
+           "bad command line; 128 + N after signal N.\n";
 }
 
 std::string refusal_text(const std::string& error) {

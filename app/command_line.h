@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +27,9 @@ struct CommandLine {
     const BackEnd* back_end = nullptr;
     // Its option's value, for one that takes a value.
     std::string value;
+    // Its own options that were given, by name, with their values (empty
+    // for a flag).
+    std::map<std::string, std::string, std::less<>> options;
     bool fullscreen = false;
     // --window-keys: keys typed in the window count even when standard input
     // is not a terminal, and standard input is not read. A desktop launcher

@@ -26,6 +26,8 @@ package_packages=(
 test_packages=(
   clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the recorder's files, as tools of their own read them
+  apngdis pngcheck
   xvfb xdotool imagemagick x11-utils openbox tmux
   weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-pytest python3-xlib

@@ -16,10 +16,8 @@ void Host::close_screen() {
     screen_.reset();
 }
 
-void Host::close_at_normal_end() {
-    if (!screen_) return;
-    screen_->close_at_normal_end();
-    screen_.reset();
+void Host::finish_screen() {
+    if (screen_) screen_->finish();
 }
 
 void Host::handle_events_now() {

@@ -155,6 +155,13 @@ void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) 
     }
 }
 
+void Presenter::finish() {
+    if (display_gone_ || left_for_message_) return;
+    last_page_goes();
+    // A display found gone here is reported as at any other call.
+    reported([&] { device_->finish(); });
+}
+
 void Presenter::prepare_for_message() {
     if (display_gone_) {
         try {
@@ -168,13 +175,6 @@ void Presenter::prepare_for_message() {
         reported([&] { device_->prepare_for_message(); });
     }
     left_for_message_ = true;
-}
-
-void Presenter::close_at_normal_end() {
-    if (display_gone_) return;
-    // Told before the device closes, which may need it.
-    last_page_goes();
-    reported([&] { device_->close_at_normal_end(); });
 }
 
 std::unique_ptr<Screen> present_on(std::unique_ptr<DisplayDevice> device, Clock& clock) {

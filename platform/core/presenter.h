@@ -39,7 +39,8 @@ class Presenter final : public Screen {
     void refresh_pixels(const Page& page) override;
     void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
     void prepare_for_message() override;
-    void close_at_normal_end() override;
+    // Tells the device how long the last page stayed, then has it finish.
+    void finish() override;
 
   private:
     // Runs `call` on the device, noting a loss it reports.

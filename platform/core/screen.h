@@ -35,8 +35,11 @@ class Screen {
     // terminal leaves its full screen).
     virtual void prepare_for_message() {}
 
-    // The program ends by its own end: close now, raising
-    // IllegalFunctionCall for a display found gone, before or while it
-    // closes. Nothing but the destructor follows a close that returns.
-    virtual void close_at_normal_end() {}
+    // The run ended by the program's own end (not by a failure or a
+    // signal): whatever the screen keeps of it (a recorder's file) is
+    // completed, and a display that can go away is asked whether it is still
+    // there and closed. May throw an IllegalFunctionCall for a display found
+    // gone, which takes the fatal path, or another std::exception, whose
+    // message the program then fails with.
+    virtual void finish() {}
 };

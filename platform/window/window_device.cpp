@@ -256,7 +256,7 @@ void WindowDevice::close_video() {
     parts_.video = VideoSubsystem();
 }
 
-void WindowDevice::close_at_normal_end() {
+void WindowDevice::finish() {
     close_window();
     close_video();
 }

@@ -44,7 +44,7 @@ class WindowDevice final : public DisplayDevice {
     void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override;
     // In SDL's own wait, in whole milliseconds (the rest on the clock).
     EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) override;
-    void close_at_normal_end() override;
+    void finish() override;
 
     // When a wait from `now` must end at the latest, for `until` or the
     // pointer's next change.

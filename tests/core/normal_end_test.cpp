@@ -1,6 +1,6 @@
 // The program's own end (Enter, Esc, the end of the input, a close) over the
-// real host and presenter: a success only where the screen closes with its
-// display still there; else the fatal path.
+// real host and presenter, as main runs it: a success only where the screen
+// finishes with its display still there; else the fatal path.
 
 #include <gtest/gtest.h>
 
@@ -45,50 +45,49 @@ struct EndedRun {
     VirtualClock clock;
     memory::ScriptedKeys keys;
     memory::RecordingTextScreen text_screen;
-    ScriptedDevice::Ending ending;
-    std::optional<std::string> gone_at_close;
+    std::optional<std::string> display_gone_at_finish;
+    std::shared_ptr<std::vector<std::size_t>> finished;
     Host host{[this] {
                   auto opened = std::make_unique<ScriptedDevice>(clock);
-                  opened->ending = &ending;
-                  opened->gone_at_close = gone_at_close;
+                  opened->display_gone_at_finish = display_gone_at_finish;
+                  finished = opened->finished;
                   return present_on(std::move(opened), clock);
               },
               keys, clock, text_screen};
 
     ProgramEnded run(const EndCase& c) {
         keys.end_input_at(1);
-        return run_to_exit(host, text_screen, [&] {
-            host.select_screen(Platform::GRAPHICS_MODE, 1, 0);
-            c.end(host);
-        });
+        return finish_to_exit(host, text_screen, run_to_exit(host, text_screen, [&] {
+                                  host.select_screen(Platform::GRAPHICS_MODE, 1, 0);
+                                  c.end(host);
+                              }));
     }
 };
 
 class NormalEnd : public ::testing::TestWithParam<EndCase> {};
 
-TEST_P(NormalEnd, WithTheDisplayThereIsASuccessOnceTheScreenIsClosed) {
+TEST_P(NormalEnd, WithTheDisplayThereIsASuccess) {
     EndedRun run;
     const ProgramEnded end = run.run(GetParam());
     EXPECT_EQ(end.status, 0);
     EXPECT_EQ(end.signal_number, 0);
-    EXPECT_EQ(run.ending.normal_closes, 1);
-    EXPECT_TRUE(run.ending.destroyed) << "the screen outlived its close";
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.finished->size(), 1u);
     EXPECT_EQ(run.text_screen.text(), "");
     EXPECT_EQ(run.keys.fatal_waits(), 0);
 }
 
 TEST_P(NormalEnd, WithTheDisplayFoundGoneTakesTheFatalPath) {
     EndedRun run;
-    run.gone_at_close = GONE;
+    run.display_gone_at_finish = GONE;
     const ProgramEnded end = run.run(GetParam());
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.signal_number, 0);
     EXPECT_EQ(run.text_screen.text(), std::string("Illegal function call\n") + GONE +
                                           "\nHit any key to return to system\n");
     EXPECT_EQ(run.keys.fatal_waits(), 1);
-    EXPECT_EQ(run.ending.normal_closes, 1);
-    // Closed by the fatal path after its key, not twice over.
-    EXPECT_TRUE(run.ending.destroyed);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.finished->size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, NormalEnd, ::testing::ValuesIn(ENDS), CaseName{});
@@ -102,10 +101,11 @@ TEST(NotANormalEnd, NeverAsksTheDisplayAtTheEnd) {
     };
     for (const auto& c : others) {
         EndedRun run;
-        run.gone_at_close = GONE;
+        run.display_gone_at_finish = GONE;
         const ProgramEnded end = run.run(c);
         EXPECT_NE(end.status, 0) << c.name;
-        EXPECT_EQ(run.ending.normal_closes, 0) << c.name;
+        ASSERT_TRUE(run.finished) << c.name;
+        EXPECT_TRUE(run.finished->empty()) << c.name;
         EXPECT_EQ(run.text_screen.text().find(GONE), std::string::npos) << c.name;
     }
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +20,6 @@
 class ScriptedDevice final : public DisplayDevice {
   public:
     explicit ScriptedDevice(VirtualClock& clock) : clock_(clock) {}
-    ~ScriptedDevice() override {
-        if (ending != nullptr) ending->destroyed = true;
-    }
     ScriptedDevice(const ScriptedDevice&) = delete;
     ScriptedDevice& operator=(const ScriptedDevice&) = delete;
 
@@ -62,15 +60,12 @@ class ScriptedDevice final : public DisplayDevice {
     std::vector<std::size_t> stays_at_show;  // how many were told at each show_staged
     int refresh_waits_stopped = 0;
     int messages_prepared = 0;
-    // The place close_at_normal_end raises, where the display is to be found
-    // gone at the end.
-    std::optional<std::string> gone_at_close;
-    // How the device ended, where a test can read it once the device is gone.
-    struct Ending {
-        int normal_closes = 0;
-        bool destroyed = false;
-    };
-    Ending* ending = nullptr;
+    // Each finish, with how many stays were told by then; what it throws:
+    // the place of a display found gone then, or another failure.
+    std::shared_ptr<std::vector<std::size_t>> finished =
+        std::make_shared<std::vector<std::size_t>>();
+    std::optional<std::string> display_gone_at_finish;
+    std::optional<std::string> finish_fails;
 
     Clock::duration refresh_period() override { return period; }
     Showing stage_page(const Page&) override {
@@ -115,9 +110,10 @@ class ScriptedDevice final : public DisplayDevice {
         return wait_answer;
     }
     void prepare_for_message() override { ++messages_prepared; }
-    void close_at_normal_end() override {
-        if (ending != nullptr) ++ending->normal_closes;
-        if (gone_at_close) throw IllegalFunctionCall(*gone_at_close);
+    void finish() override {
+        finished->push_back(stays->size());
+        if (display_gone_at_finish) throw IllegalFunctionCall(*display_gone_at_finish);
+        if (finish_fails) throw std::runtime_error(*finish_fails);
     }
 
   private:

@@ -175,7 +175,7 @@ TEST_F(DummyWindowDevice, AsksToBeKeptAtLeastAsLargeAsThePictureStaysLegibleAt) 
 }
 
 TEST_F(DummyWindowDevice, ClosedItShowsAndWaitsForNothingAndSDLsVideoIsQuit) {
-    device_->close_at_normal_end();
+    device_->finish();
     EXPECT_FALSE(video_running());
     EXPECT_EQ(device_->window(), nullptr);
     EXPECT_EQ(device_->stage_page(Page{}), Showing::nothing);

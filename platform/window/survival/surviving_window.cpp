@@ -80,7 +80,7 @@ void SurvivingWindow::close() {
     if (!closed) window_->abandon();
 }
 
-void SurvivingWindow::close_at_normal_end() {
+void SurvivingWindow::finish() {
     if (window_->window() == nullptr) return;
     door_->confirmed_there();
     report_failed_display();

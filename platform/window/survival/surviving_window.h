@@ -44,7 +44,7 @@ class SurvivingWindow final : public DisplayDevice {
     // On the X connection itself where there is one, else in SDL's wait.
     EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) override;
     void prepare_for_message() override;
-    void close_at_normal_end() override;
+    void finish() override;
 
   private:
     // Raises IllegalFunctionCall where the display was found gone or
