@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/recorder/apng_reader.h"
+#include "tests/png/apng_reader.h"
 #include "tests/recorder/recorded_pages.h"
 #include "tests/support/case_name.h"
 

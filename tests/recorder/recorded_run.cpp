@@ -12,7 +12,7 @@
 #include "platform/memory/recording_text_screen.h"
 #include "platform/memory/scripted_keys.h"
 #include "platform/recorder/open_recorder.h"
-#include "tests/recorder/apng_reader.h"
+#include "tests/png/apng_reader.h"
 #include "tests/recorder/recorded_pages.h"
 #include "tests/support/drawing_facts.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/recorder/apng_reader.h"
+#include "tests/png/apng_reader.h"
 #include "tests/recorder/recorded_pages.h"
 
 namespace {
