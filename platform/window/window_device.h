@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/clock.h"
 #include "platform/core/display_device.h"
+#include "platform/window/gamepads.h"
 #include "platform/window/pointer_hider.h"
 #include "platform/window/screensaver_hold.h"
 #include "platform/window/shared_page_picture.h"
@@ -17,8 +19,9 @@ namespace window {
 // the refresh where the renderer's vertical sync was measured to be real and
 // the window is shown, else on the beat. Alt+Enter and F11 toggle
 // fullscreen; closing the window ends the program with status 0; typed keys
-// go into the keyboard buffer; the pointer hides when still. The window asks
-// to be kept at least as large as its picture stays legible at.
+// and the pads' presses go into the keyboard buffer; the pointer hides when
+// still. The window asks to be kept at least as large as its picture stays
+// legible at.
 //
 // It calls SDL as if the display never failed: the program shows it through
 // SurvivingWindow (survival/), which makes every call to it through the
@@ -91,6 +94,8 @@ class WindowDevice final : public DisplayDevice {
     std::unique_ptr<SharedPagePicture> shared_;
     PointerHider pointer_;
     ScreensaverHold screensaver_;
+    // There while the window is.
+    std::optional<Gamepads> gamepads_;
     Clock::duration refresh_period_;
     bool vsync_real_ = false;
     // The staged page was drawn, and is presented.
