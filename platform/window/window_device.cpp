@@ -32,6 +32,9 @@ WindowDevice::WindowDevice(WindowParts parts, Deadline opened)
         std::string_view(info.name) == "software") {
         shared_ = SharedPagePicture::create(window());
     }
+    // Last, so that under a low limit of open files the window has its own
+    // first: it goes on without pads.
+    gamepads_.emplace();
 }
 
 void WindowDevice::set_page(const Page& page) {
@@ -65,6 +68,7 @@ void WindowDevice::present_picture() {
 
 void WindowDevice::abandon() {
     if (shared_) shared_->abandon();
+    if (gamepads_) gamepads_->abandon();
     parts_.abandon();
 }
 
@@ -228,6 +232,17 @@ void WindowDevice::handle(const SDL_Event& event, Deadline now, KeyboardBuffer* 
                 for (const auto& key : keys_of_text(event.text.text)) keys->push(key);
             }
             break;
+        case SDL_CONTROLLERDEVICEADDED:
+            gamepads_->plugged_in();
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            gamepads_->unplugged(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (const auto key = key_of_gamepad_button(event.cbutton.button);
+                key && keys != nullptr)
+                keys->push(*key);
+            break;
         default:
             break;
     }
@@ -271,6 +286,7 @@ EventWait WindowDevice::wait_for_events(Deadline now, Deadline until, EventScope
 }
 
 void WindowDevice::close_window() {
+    gamepads_.reset();
     shared_.reset();
     parts_.picture.reset();
     parts_.renderer.reset();

@@ -8,6 +8,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/display_device.h"
+#include "platform/window/gamepads.h"
 #include "platform/window/pointer_hider.h"
 #include "platform/window/screensaver_hold.h"
 #include "platform/window/shared_page_picture.h"
@@ -20,9 +21,10 @@ namespace window {
 // the window is shown, else on the beat. Alt+Enter and F11 toggle
 // fullscreen; Print Screen saves the page as a picture in the user's
 // pictures folder, and the title says where (or why not) for a few seconds;
-// closing the window ends the program with status 0; typed keys
-// go into the keyboard buffer; the pointer hides when still. The window asks
-// to be kept at least as large as its picture stays legible at.
+// closing the window ends the program with status 0; typed keys and the
+// pads' presses go into the keyboard buffer; the pointer hides when still.
+// The window asks to be kept at least as large as its picture stays legible
+// at.
 //
 // It calls SDL as if the display never failed: the program shows it through
 // SurvivingWindow (survival/), which makes every call to it through the
@@ -101,6 +103,8 @@ class WindowDevice final : public DisplayDevice {
     std::unique_ptr<SharedPagePicture> shared_;
     PointerHider pointer_;
     ScreensaverHold screensaver_;
+    // There while the window is.
+    std::optional<Gamepads> gamepads_;
     Clock::duration refresh_period_;
     bool vsync_real_ = false;
     // The staged page was drawn, and is presented.
