@@ -25,8 +25,8 @@ constexpr int MOST_NAMES = 1000;
 int open_beside(const std::filesystem::path& folder, const std::string& name,
                 std::filesystem::path& path) {
     for (int attempt = 0; attempt < MOST_NAMES; ++attempt) {
-        path = folder / ("." + name + "." + std::to_string(getpid()) + "-" +
-                         std::to_string(attempt));
+        path =
+            folder / ("." + name + "." + std::to_string(getpid()) + "-" + std::to_string(attempt));
         // Made with the mode of any new file: the system takes off the umask.
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
@@ -55,8 +55,7 @@ std::filesystem::path save_new_file(const std::filesystem::path& folder,
     std::filesystem::path beside;
     const int fd = open_beside(folder, name(0), beside);
     errno = 0;
-    const bool written =
-        write_all(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const bool written = write_all(fd, reinterpret_cast<const char*>(bytes.data()), bytes.size());
     int error = written ? 0 : (errno != 0 ? errno : EIO);
     if (error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;

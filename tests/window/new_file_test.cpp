@@ -58,10 +58,10 @@ TEST_F(NewFile, NeverReplacesAFileButTakesTheNextName) {
     std::ofstream(folder_.path() / "picture-1.png") << "second";
     const auto path = save_new_file(folder_.path(), numbered, bytes_of("third"));
     EXPECT_EQ(path, folder_.path() / "picture-2.png");
-    EXPECT_EQ(files_in(folder_.path()),
-              (std::map<std::string, std::string>{{"picture-0.png", "first"},
-                                                  {"picture-1.png", "second"},
-                                                  {"picture-2.png", "third"}}));
+    EXPECT_EQ(
+        files_in(folder_.path()),
+        (std::map<std::string, std::string>{
+            {"picture-0.png", "first"}, {"picture-1.png", "second"}, {"picture-2.png", "third"}}));
 }
 
 TEST_F(NewFile, OneAfterAnotherEachGetsANameOfItsOwn) {
@@ -86,8 +86,8 @@ TEST_F(NewFile, IsAnOrdinaryFileForTheUmask) {
 TEST_F(NewFile, WhenEveryNameIsTakenItSaysSoAndLeavesNothing) {
     std::ofstream(folder_.path() / "taken.png") << "kept";
     try {
-        save_new_file(folder_.path(), [](int) { return std::string("taken.png"); },
-                      bytes_of("new"));
+        save_new_file(
+            folder_.path(), [](int) { return std::string("taken.png"); }, bytes_of("new"));
         FAIL() << "saved over a file";
     } catch (const CannotSave& failure) {
         EXPECT_EQ(std::string(failure.what()), "File exists");
@@ -120,11 +120,11 @@ TEST_P(UnusableFolderForANewFile, SaysWhy) {
     EXPECT_EQ(files_in(scratch.path()), (std::map<std::string, std::string>{{"a-file", "x"}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, UnusableFolderForANewFile,
-    testing::Values(UnusableFolder{"Missing", "missing", "No such file or directory"},
-                    UnusableFolder{"AFile", "a-file", "Not a directory"}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Folders, UnusableFolderForANewFile,
+                         testing::Values(UnusableFolder{"Missing", "missing",
+                                                        "No such file or directory"},
+                                         UnusableFolder{"AFile", "a-file", "Not a directory"}),
+                         CaseName{});
 
 // Saves more than the file size limit lets it: 0 when it said so and left
 // nothing in `folder`.

@@ -81,19 +81,19 @@ TEST_P(PicturesFolder, IsTheFolderTheLookupNamesElseHome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, PicturesFolder,
-    testing::Values(
-        LookupCase{"AnExistingFolder", "echo PICTURES", true},
-        LookupCase{"WithoutItsEndOfLine", "printf %s PICTURES", true},
-        LookupCase{"WithWordsOnItsErrorOutput", "echo no such thing >&2; echo PICTURES", true},
-        LookupCase{"ThatFailedAfterSayingIt", "echo PICTURES; exit 1", false},
-        LookupCase{"ThatWasKilled", "echo PICTURES; kill -9 $$", false},
-        LookupCase{"Nothing", "true", false},
-        LookupCase{"Junk", "echo 'no folder at all'", false},
-        LookupCase{"ARelativePath", "cd SCRATCH; echo Pictures", false},
-        LookupCase{"AFolderThatDoesNotExist", "echo SCRATCH/Photos", false},
-        LookupCase{"AFileNotAFolder", "echo SCRATCH/a-file", false},
-        LookupCase{"TwoLines", "echo PICTURES; echo PICTURES", false},
-        LookupCase{"MoreThanAPath", "head -c 5000 /dev/zero | tr '\\0' /", false}),
+    testing::Values(LookupCase{"AnExistingFolder", "echo PICTURES", true},
+                    LookupCase{"WithoutItsEndOfLine", "printf %s PICTURES", true},
+                    LookupCase{"WithWordsOnItsErrorOutput", "echo no such thing >&2; echo PICTURES",
+                               true},
+                    LookupCase{"ThatFailedAfterSayingIt", "echo PICTURES; exit 1", false},
+                    LookupCase{"ThatWasKilled", "echo PICTURES; kill -9 $$", false},
+                    LookupCase{"Nothing", "true", false},
+                    LookupCase{"Junk", "echo 'no folder at all'", false},
+                    LookupCase{"ARelativePath", "cd SCRATCH; echo Pictures", false},
+                    LookupCase{"AFolderThatDoesNotExist", "echo SCRATCH/Photos", false},
+                    LookupCase{"AFileNotAFolder", "echo SCRATCH/a-file", false},
+                    LookupCase{"TwoLines", "echo PICTURES; echo PICTURES", false},
+                    LookupCase{"MoreThanAPath", "head -c 5000 /dev/zero | tr '\\0' /", false}),
     CaseName{});
 
 TEST_F(FakeLookup, AMissingLookupGivesHome) {
@@ -108,9 +108,8 @@ TEST_F(FakeLookup, AnAnswerTooLateGivesHomeAndTheLookupIsEnded) {
 }
 
 TEST_F(FakeLookup, ALookupThatAnswersButDoesNotEndGivesHomeAndIsEnded) {
-    const auto lookup =
-        lookup_running("echo $$ > SCRATCH/pid; echo PICTURES; exec >&-; exec sleep 30",
-                       milliseconds(200));
+    const auto lookup = lookup_running(
+        "echo $$ > SCRATCH/pid; echo PICTURES; exec >&-; exec sleep 30", milliseconds(200));
     EXPECT_EQ(pictures_folder(lookup), home_);
     EXPECT_TRUE(child_gone());
 }
@@ -152,9 +151,9 @@ TEST_F(FakeLookup, TheLookupStartsWithNoSignalIgnoredOrBlocked) {
 
 TEST_F(FakeLookup, TheLookupIsAskedForThePicturesFolderAlone) {
     write_fake_program(scratch_.path() / "arguments", "echo \"$#:$1\"");
-    EXPECT_EQ(output_of((scratch_.path() / "arguments").string(), "PICTURES", milliseconds(5000),
-                        4096),
-              "1:PICTURES\n");
+    EXPECT_EQ(
+        output_of((scratch_.path() / "arguments").string(), "PICTURES", milliseconds(5000), 4096),
+        "1:PICTURES\n");
 }
 
 struct HomeCase {

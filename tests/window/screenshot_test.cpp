@@ -112,21 +112,22 @@ SavedScreenshot failed_in(const char* folder, const char* why) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, TitleAfterAScreenshot,
-    testing::Values(
-        TitleCase{"SavedUnderHome", saved_as("/home/ann/Pictures/spindles-1.png"), "/home/ann",
-                  "Spindles \u2014 saved ~/Pictures/spindles-1.png"},
-        TitleCase{"HomeWithItsSlash", saved_as("/home/ann/spindles-1.png"), "/home/ann/",
-                  "Spindles \u2014 saved ~/spindles-1.png"},
-        TitleCase{"SavedElsewhere", saved_as("/srv/pictures/spindles-1.png"), "/home/ann",
-                  "Spindles \u2014 saved /srv/pictures/spindles-1.png"},
-        TitleCase{"BesideAHomeOfTheSameStart", saved_as("/home/anne/spindles-1.png"), "/home/ann",
-                  "Spindles \u2014 saved /home/anne/spindles-1.png"},
-        TitleCase{"HomeTheRoot", saved_as("/tmp/spindles-1.png"), "/",
-                  "Spindles \u2014 saved /tmp/spindles-1.png"},
-        TitleCase{"NotSavedUnderHome", failed_in("/home/ann/Pictures", "Permission denied"),
-                  "/home/ann", "Spindles \u2014 cannot save in ~/Pictures: Permission denied"},
-        TitleCase{"NotSavedInHome", failed_in("/home/ann", "No space left on device"),
-                  "/home/ann", "Spindles \u2014 cannot save in ~: No space left on device"}),
+    testing::Values(TitleCase{"SavedUnderHome", saved_as("/home/ann/Pictures/spindles-1.png"),
+                              "/home/ann", "Spindles \u2014 saved ~/Pictures/spindles-1.png"},
+                    TitleCase{"HomeWithItsSlash", saved_as("/home/ann/spindles-1.png"),
+                              "/home/ann/", "Spindles \u2014 saved ~/spindles-1.png"},
+                    TitleCase{"SavedElsewhere", saved_as("/srv/pictures/spindles-1.png"),
+                              "/home/ann", "Spindles \u2014 saved /srv/pictures/spindles-1.png"},
+                    TitleCase{"BesideAHomeOfTheSameStart", saved_as("/home/anne/spindles-1.png"),
+                              "/home/ann", "Spindles \u2014 saved /home/anne/spindles-1.png"},
+                    TitleCase{"HomeTheRoot", saved_as("/tmp/spindles-1.png"), "/",
+                              "Spindles \u2014 saved /tmp/spindles-1.png"},
+                    TitleCase{"NotSavedUnderHome",
+                              failed_in("/home/ann/Pictures", "Permission denied"), "/home/ann",
+                              "Spindles \u2014 cannot save in ~/Pictures: Permission denied"},
+                    TitleCase{"NotSavedInHome", failed_in("/home/ann", "No space left on device"),
+                              "/home/ann",
+                              "Spindles \u2014 cannot save in ~: No space left on device"}),
     CaseName{});
 
 }  // namespace
