@@ -1,0 +1,86 @@
+#include "platform/terminal/remembered_changes.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace terminal {
+
+namespace {
+
+std::size_t hash_of(const WindowCells& window) {
+    static_assert(sizeof(WindowCell) == 2, "cells are hashed as their bytes");
+    const std::string_view bytes(reinterpret_cast<const char*>(window.cells.data()),
+                                 window.cells.size() * sizeof(WindowCell));
+    return std::hash<std::string_view>{}(bytes) ^ window.ink;
+}
+
+}  // namespace
+
+RememberedChanges::RememberedChanges(std::size_t most_changes) : most_changes_(most_changes) {
+    changes_.reserve(most_changes_);
+}
+
+void RememberedChanges::start_from(const WindowCells& window) {
+    if (most_changes_ == 0) return;
+    now_ = window_of(window);
+    drop_unused_windows();
+}
+
+void RememberedChanges::lose_track() {
+    now_.reset();
+    drop_unused_windows();
+}
+
+void RememberedChanges::forget() {
+    changes_.clear();
+    lose_track();
+}
+
+const std::string* RememberedChanges::replay(const Page& page) {
+    if (!now_) return nullptr;
+    for (Change& change : changes_) {
+        if (change.before != now_ || change.page != page) continue;
+        change.last_used = ++uses_;
+        now_ = change.after;
+        return &change.bytes;
+    }
+    return nullptr;
+}
+
+void RememberedChanges::drawn(const Page& page, std::string_view bytes,
+                              const WindowCells& window) {
+    if (!now_) return;
+    WindowRef after = window_of(window);
+    auto kept = std::find_if(changes_.begin(), changes_.end(), [&](const Change& change) {
+        return change.before == now_ && change.page == page;
+    });
+    if (kept == changes_.end() && changes_.size() < most_changes_) {
+        kept = changes_.emplace(changes_.end());
+    } else if (kept == changes_.end()) {
+        kept = std::min_element(changes_.begin(), changes_.end(),
+                                [](const Change& a, const Change& b) {
+                                    return a.last_used < b.last_used;
+                                });
+    }
+    kept->before = std::move(now_);
+    kept->page = page;
+    kept->bytes.assign(bytes);
+    kept->after = after;
+    kept->last_used = ++uses_;
+    now_ = std::move(after);
+    drop_unused_windows();
+}
+
+RememberedChanges::WindowRef RememberedChanges::window_of(const WindowCells& cells) {
+    const std::size_t hash = hash_of(cells);
+    for (const WindowRef& window : windows_) {
+        if (window->hash == hash && window->cells == cells) return window;
+    }
+    return windows_.emplace_back(std::make_shared<const Window>(Window{cells, hash}));
+}
+
+void RememberedChanges::drop_unused_windows() {
+    std::erase_if(windows_, [](const WindowRef& window) { return window.use_count() == 1; });
+}
+
+}  // namespace terminal
