@@ -17,6 +17,7 @@ std::size_t hash_of(const WindowCells& window) {
 }  // namespace
 
 RememberedChanges::RememberedChanges(std::size_t most_changes) : most_changes_(most_changes) {
+    // Never more: a change found stays where it is.
     changes_.reserve(most_changes_);
 }
 
@@ -36,19 +37,24 @@ void RememberedChanges::forget() {
     lose_track();
 }
 
-const std::string* RememberedChanges::replay(const Page& page) {
+const RememberedChanges::Change* RememberedChanges::find(const Page& page) const {
     if (!now_) return nullptr;
-    for (Change& change : changes_) {
-        if (change.before != now_ || change.page != page) continue;
-        change.last_used = ++uses_;
-        now_ = change.after;
-        return &change.bytes;
+    for (const Change& change : changes_) {
+        if (change.before == now_ && change.page == page) return &change;
     }
     return nullptr;
 }
 
-void RememberedChanges::drawn(const Page& page, std::string_view bytes,
-                              const WindowCells& window) {
+bool RememberedChanges::replay(const Change& change) {
+    if (!now_ || change.before != now_) return false;
+    Change& used = changes_[static_cast<std::size_t>(&change - changes_.data())];
+    used.last_used = ++uses_;
+    now_ = used.after;
+    drop_unused_windows();
+    return true;
+}
+
+void RememberedChanges::drawn(const Page& page, std::string_view bytes, const WindowCells& window) {
     if (!now_) return;
     WindowRef after = window_of(window);
     auto kept = std::find_if(changes_.begin(), changes_.end(), [&](const Change& change) {
@@ -57,10 +63,9 @@ void RememberedChanges::drawn(const Page& page, std::string_view bytes,
     if (kept == changes_.end() && changes_.size() < most_changes_) {
         kept = changes_.emplace(changes_.end());
     } else if (kept == changes_.end()) {
-        kept = std::min_element(changes_.begin(), changes_.end(),
-                                [](const Change& a, const Change& b) {
-                                    return a.last_used < b.last_used;
-                                });
+        kept = std::min_element(
+            changes_.begin(), changes_.end(),
+            [](const Change& a, const Change& b) { return a.last_used < b.last_used; });
     }
     kept->before = std::move(now_);
     kept->page = page;

@@ -65,10 +65,15 @@ class RememberedChanges {
     // Every change goes, and the track with them (another size).
     void forget();
 
-    // The bytes of the change from the window now to `page`, and from now
-    // on the window is the one that change left; null when there is no such
-    // change (or no track), and nothing moves.
-    const std::string* replay(const Page& page);
+    struct Change;
+
+    // The change from the window now to `page`; null when there is none (or
+    // no track). It stays where it is until the next `drawn` or `forget`.
+    const Change* find(const Page& page) const;
+    // The change found from the window now is written: from now on the
+    // window is the one it left. False, and nothing moves, when the window
+    // is no longer the one the change starts from.
+    bool replay(const Change& change);
     // ncurses drew the change from the window now to `page`: it wrote
     // `bytes` (perhaps none) and left `window`.
     void drawn(const Page& page, std::string_view bytes, const WindowCells& window);
@@ -87,14 +92,20 @@ class RememberedChanges {
         std::size_t hash = 0;
     };
     using WindowRef = std::shared_ptr<const Window>;
+
+  public:
     struct Change {
-        WindowRef before;
         Page page{};
         std::string bytes;
+
+      private:
+        friend class RememberedChanges;
+        WindowRef before;
         WindowRef after;
         std::uint64_t last_used = 0;
     };
 
+  private:
     // The kept window with those cells, made when there is none.
     WindowRef window_of(const WindowCells& cells);
     // Lets go of the windows that no change and no track holds.

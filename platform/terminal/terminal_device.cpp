@@ -238,6 +238,9 @@ bool TerminalDevice::follow_terminal_size() {
 }
 
 void TerminalDevice::repaint() {
+    if (page_ != &last_page_) last_page_ = *page_;
+    page_ = &last_page_;
+    staged_ = nullptr;
     const int columns = getmaxx(stdscr);
     const int rows = getmaxy(stdscr);
     // What was written at another size tells nothing at this one.
@@ -270,8 +273,11 @@ void TerminalDevice::draw_cell(std::size_t index, BrailleCell cell) {
 }
 
 void TerminalDevice::show(const Page& page) {
+    if (const RememberedChanges::Change* change = remembered_change(page)) {
+        if (replay(*change)) return;
+    }
     if (&page != &last_page_) last_page_ = page;
-    if (!redraw_pending_ && !window_ended_ && replay(page)) return;
+    page_ = &last_page_;
     const bool full = catch_up() || redraw_pending_;
     encoder_.encode(page, next_);
     bool changed = full;
@@ -305,11 +311,16 @@ void TerminalDevice::show(const Page& page) {
     }
 }
 
-bool TerminalDevice::replay(const Page& page) {
-    const std::string* bytes = remembered_.replay(page);
-    if (!bytes) return false;
-    if (!bytes->empty() && gone_.empty()) {
-        write_to_terminal(*bytes);
+const RememberedChanges::Change* TerminalDevice::remembered_change(const Page& page) const {
+    if (redraw_pending_ || window_ended_) return nullptr;
+    return remembered_.find(page);
+}
+
+bool TerminalDevice::replay(const RememberedChanges::Change& change) {
+    if (!remembered_.replay(change)) return false;
+    page_ = &change.page;
+    if (!change.bytes.empty() && gone_.empty()) {
+        write_to_terminal(change.bytes);
         ncurses_behind_ = true;
     }
     return true;
@@ -370,17 +381,28 @@ Clock::duration TerminalDevice::refresh_period() {
 
 Showing TerminalDevice::stage_page(const Page& page) {
     report_if_gone();
-    // Kept as the page a repaint draws, and shown from there.
-    last_page_ = page;
+    // Kept as the page a repaint draws, and shown from there: a change
+    // remembered keeps its page already.
+    staged_ = remembered_change(page);
+    if (staged_) {
+        page_ = &staged_->page;
+    } else {
+        last_page_ = page;
+        page_ = &last_page_;
+    }
     return Showing::on_the_beat;
 }
 
 void TerminalDevice::show_staged() {
-    show(last_page_);
+    const RememberedChanges::Change* staged = staged_;
+    staged_ = nullptr;
+    if (!staged || !replay(*staged)) show(*page_);
     report_if_gone();
 }
 
 void TerminalDevice::show_pixels(const Page& page) {
+    // Nothing looked at the wake since the last handling.
+    woken_ = true;
     handle_signals();
     show(page);
     report_if_gone();
@@ -393,7 +415,10 @@ void TerminalDevice::prepare_for_message() {
 }
 
 void TerminalDevice::handle_signals() {
-    signals_->clear_wake();
+    // Emptied before the signals are looked at, so that one that comes
+    // after the look wakes the next wait.
+    if (woken_) signals_->clear_wake();
+    woken_ = false;
     if (const int signal_number = signals_->ending_signal()) {
         throw ProgramEnded::by_signal(signal_number);
     }
@@ -480,13 +505,18 @@ EventWait TerminalDevice::wait_for_events(Deadline now, Deadline until, EventSco
 }
 
 bool TerminalDevice::watch_terminal(const timespec& timeout, bool with_keys) {
-    if (!gone_.empty()) return false;
+    if (!gone_.empty()) {
+        woken_ = true;
+        return false;
+    }
     // A hang-up of the terminal wakes the wait whatever it is for; keys
     // wake it only when it reads them: others stay in the input.
     constexpr short HANG_UP = POLLHUP | POLLERR;
     pollfd watched[3] = {
         {signals_->wake_fd(), POLLIN, 0}, {fileno(stdout), 0, 0}, {fileno(input_), POLLIN, 0}};
-    ppoll(watched, with_keys ? 3 : 2, &timeout, nullptr);
+    if (ppoll(watched, with_keys ? 3 : 2, &timeout, nullptr) < 0 || watched[0].revents != 0) {
+        woken_ = true;
+    }
     if ((watched[1].revents | watched[2].revents) & HANG_UP) lose_terminal(HUNG_UP);
     return gone_.empty();
 }

@@ -86,9 +86,12 @@ class TerminalDevice final : public DisplayDevice {
     bool follow_terminal_size();
     void repaint();
     void show(const Page& page);
-    // Writes the change to `page` as it was written before, when it is
-    // remembered from the window now; false when it is not.
-    bool replay(const Page& page);
+    // Writes the change as it was written before; false when it is no
+    // longer one from the window now.
+    bool replay(const RememberedChanges::Change& change);
+    // The change to `page` remembered from the window now, when one may be
+    // written; else null.
+    const RememberedChanges::Change* remembered_change(const Page& page) const;
     // ncurses' next update redraws the whole terminal when frames went out
     // that it did not see; true when it does.
     bool catch_up();
@@ -123,12 +126,21 @@ class TerminalDevice final : public DisplayDevice {
     // The wait just now watched the terminal, so the handling of events
     // after it need not.
     bool watched_ = false;
+    // The signals' wake may be readable: a look at the terminal saw it, or
+    // none looked. Otherwise the handling of signals need not empty it.
+    bool woken_ = true;
 
     BrailleEncoder encoder_{0, 0};
     // What ncurses' window holds, as drawn into it.
     WindowCells window_;
     std::vector<BrailleCell> next_;
     Page last_page_{};
+    // The page a repaint draws: the one staged, else the one shown. Either
+    // last_page_ or a remembered change's (only ever until the next change
+    // is drawn or all are forgotten, which copy it to last_page_ first).
+    const Page* page_ = &last_page_;
+    // The remembered change staged, to be written when shown.
+    const RememberedChanges::Change* staged_ = nullptr;
     // The whole terminal is drawn again at the next show.
     bool redraw_pending_ = false;
     RememberedChanges remembered_;

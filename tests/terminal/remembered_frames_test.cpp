@@ -39,9 +39,9 @@ std::string first_difference(const TerminalOutput& remembered, const TerminalOut
         std::size_t at = 0;
         while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
         const std::size_t from = at < 16 ? 0 : at - 16;
-        return "section " + std::to_string(section) + " (" + std::to_string(a.size()) + " against " +
-               std::to_string(b.size()) + " bytes) from byte " + std::to_string(at) + ": \"" +
-               a.substr(from, 40) + "\" against \"" + b.substr(from, 40) + "\"";
+        return "section " + std::to_string(section) + " (" + std::to_string(a.size()) +
+               " against " + std::to_string(b.size()) + " bytes) from byte " + std::to_string(at) +
+               ": \"" + a.substr(from, 40) + "\" against \"" + b.substr(from, 40) + "\"";
     }
     if (remembered.sections.size() != drawn.sections.size()) return "the sections differ in number";
     return "none";
@@ -115,16 +115,16 @@ TEST_P(RememberedFrames, AreWhatNcursesWritesForTheSameChanges) {
         screen.prepare_for_message();
     };
     const auto run = [&](std::size_t changes_remembered) {
-        return run_terminal_on_pty(kind.columns, kind.rows,
-                                   kind.synchronized ? SyncTerminfo::TERM : kind.term,
-                                   kind.synchronized ? terminfo.folder() : nullptr, play,
-                                   changes_remembered);
+        return run_terminal_on_pty(
+            kind.columns, kind.rows, kind.synchronized ? SyncTerminfo::TERM : kind.term,
+            kind.synchronized ? terminfo.folder() : nullptr, play, changes_remembered);
     };
     const TerminalOutput remembered = run(terminal::CHANGES_REMEMBERED);
     const TerminalOutput drawn = run(0);
     ASSERT_TRUE(remembered.ran);
     ASSERT_TRUE(drawn.ran);
-    EXPECT_GT(remembered.sections.size(), static_cast<std::size_t>(LEARNING_FRAMES / PLAYBACK_PAGES));
+    EXPECT_GT(remembered.sections.size(),
+              static_cast<std::size_t>(LEARNING_FRAMES / PLAYBACK_PAGES));
     EXPECT_TRUE(remembered.sections == drawn.sections)
         << "first difference: " << first_difference(remembered, drawn);
 }
@@ -242,7 +242,8 @@ TEST(RememberedFrames, APageOutsideTheCycleRedrawsTheWholeTerminal) {
     ASSERT_TRUE(drawn.ran);
     ASSERT_EQ(remembered.sections.size(), 2u);
     ASSERT_EQ(drawn.sections.size(), 2u);
-    const std::vector<terminal::BrailleCell> cells = terminal::BrailleEncoder(80, 24).encode(outside);
+    const std::vector<terminal::BrailleCell> cells =
+        terminal::BrailleEncoder(80, 24).encode(outside);
     const auto lit = static_cast<std::size_t>(
         std::count_if(cells.begin(), cells.end(), [](const auto& cell) { return cell.dots != 0; }));
     ASSERT_GT(lit, 100u);
