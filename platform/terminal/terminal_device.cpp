@@ -197,8 +197,9 @@ void TerminalDevice::leave_full_screen() {
 }
 
 void TerminalDevice::end_window() {
-    // ncurses' update after endwin draws the whole terminal anyway (repaint);
-    // endwin itself starts from the cursor, which is where ncurses believes.
+    // After frames written from memory, endwin's own moves still start from
+    // where ncurses believes the cursor is, since every update leaves it at
+    // the same place; what ncurses draws next is the whole terminal.
     catch_up();
     remembered_.lose_track();
     endwin();

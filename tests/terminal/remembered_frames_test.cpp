@@ -78,7 +78,7 @@ struct TerminalKind {
     bool synchronized;  // the test's own description with synchronized updates
     int columns;
     int rows;
-    // Resized to this after the learning rounds and a round from memory, and
+    // Resized to this after the learning rounds and rounds from memory, and
     // back after more; 0 for none.
     int resized_columns = 0;
     int resized_rows = 0;
@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         TerminalKind{"eight_colours_colour_erase_41x13", "xterm", false, 41, 13},
         TerminalKind{"resized_synchronized", nullptr, true, 100, 30, 160, 48},
         TerminalKind{"resized_eight_colours", "screen", false, 80, 24, 33, 9},
+        // Redrawn whole at the same size, which keeps what was learnt.
+        TerminalKind{"redrawn_at_the_same_size", "tmux-256color", false, 90, 28, 90, 28},
         TerminalKind{"two_colours", "xterm-256color", false, 97, 31, 0, 0, in_two_colours},
         TerminalKind{"two_colours_eight_colours", "screen", false, 64, 20, 0, 0, in_two_colours}),
     CaseName{});
