@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace terminal {
 
@@ -40,7 +41,7 @@ void RememberedChanges::forget() {
 const RememberedChanges::Change* RememberedChanges::find(const Page& page) const {
     if (!now_) return nullptr;
     for (const Change& change : changes_) {
-        if (change.before == now_ && change.page == page) return &change;
+        if (change.before == now_ && *change.page_ == page) return &change;
     }
     return nullptr;
 }
@@ -49,8 +50,11 @@ bool RememberedChanges::replay(const Change& change) {
     if (!now_ || change.before != now_) return false;
     Change& used = changes_[static_cast<std::size_t>(&change - changes_.data())];
     used.last_used = ++uses_;
-    now_ = used.after;
-    drop_unused_windows();
+    WindowRef left = std::exchange(now_, used.after);
+    // Held by nothing but the track and the list of windows: it goes.
+    const bool unused = left.use_count() == 2;
+    left.reset();
+    if (unused) drop_unused_windows();
     return true;
 }
 
@@ -58,7 +62,7 @@ void RememberedChanges::drawn(const Page& page, std::string_view bytes, const Wi
     if (!now_) return;
     WindowRef after = window_of(window);
     auto kept = std::find_if(changes_.begin(), changes_.end(), [&](const Change& change) {
-        return change.before == now_ && change.page == page;
+        return change.before == now_ && *change.page_ == page;
     });
     if (kept == changes_.end() && changes_.size() < most_changes_) {
         kept = changes_.emplace(changes_.end());
@@ -68,7 +72,7 @@ void RememberedChanges::drawn(const Page& page, std::string_view bytes, const Wi
             [](const Change& a, const Change& b) { return a.last_used < b.last_used; });
     }
     kept->before = std::move(now_);
-    kept->page = page;
+    *kept->page_ = page;
     kept->bytes.assign(bytes);
     kept->after = after;
     kept->last_used = ++uses_;

@@ -78,9 +78,6 @@ class RememberedChanges {
     // `bytes` (perhaps none) and left `window`.
     void drawn(const Page& page, std::string_view bytes, const WindowCells& window);
 
-    // The window the terminal shows now; null without a track.
-    const WindowCells* window() const { return now_ ? &now_->cells : nullptr; }
-
     // Changes kept at the moment.
     std::size_t changes() const { return changes_.size(); }
     // Distinct windows kept at the moment, the one now included.
@@ -94,12 +91,15 @@ class RememberedChanges {
     using WindowRef = std::shared_ptr<const Window>;
 
   public:
+    // Small, so that looking through them costs little; its page is kept
+    // apart.
     struct Change {
-        Page page{};
+        const Page& page() const { return *page_; }
         std::string bytes;
 
       private:
         friend class RememberedChanges;
+        std::unique_ptr<Page> page_ = std::make_unique<Page>();
         WindowRef before;
         WindowRef after;
         std::uint64_t last_used = 0;

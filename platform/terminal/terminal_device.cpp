@@ -136,6 +136,7 @@ TerminalDevice::TerminalDevice(TerminalDescription description,
       signals_(std::move(signals)),
       restore_(std::move(restore)),
       input_(input),
+      input_fd_(fileno(input)),
       output_(std::move(output)),
       terminal_(terminal),
       reads_keys_(keys_from_terminal),
@@ -228,7 +229,7 @@ void TerminalDevice::set_up_colours() {
 
 bool TerminalDevice::follow_terminal_size() {
     winsize size{};
-    if (ioctl(fileno(stdout), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
         return false;
     }
     if (size.ws_row == getmaxy(stdscr) && size.ws_col == getmaxx(stdscr)) return false;
@@ -319,7 +320,7 @@ const RememberedChanges::Change* TerminalDevice::remembered_change(const Page& p
 
 bool TerminalDevice::replay(const RememberedChanges::Change& change) {
     if (!remembered_.replay(change)) return false;
-    page_ = &change.page;
+    page_ = &change.page();
     if (!change.bytes.empty() && gone_.empty()) {
         write_to_terminal(change.bytes);
         ncurses_behind_ = true;
@@ -365,7 +366,7 @@ std::optional<std::string_view> TerminalDevice::refresh_frame() {
 }
 
 void TerminalDevice::write_to_terminal(std::string_view bytes) {
-    if (!write_all(fileno(stdout), bytes) && errno == EIO) lose_terminal(OUTPUT_FAILED);
+    if (!write_all(STDOUT_FILENO, bytes) && errno == EIO) lose_terminal(OUTPUT_FAILED);
 }
 
 void TerminalDevice::lose_terminal(std::string why) {
@@ -386,7 +387,7 @@ Showing TerminalDevice::stage_page(const Page& page) {
     // remembered keeps its page already.
     staged_ = remembered_change(page);
     if (staged_) {
-        page_ = &staged_->page;
+        page_ = &staged_->page();
     } else {
         last_page_ = page;
         page_ = &last_page_;
@@ -453,7 +454,7 @@ void TerminalDevice::resume_full_screen() {
         resume_pending_ = false;
         return;
     }
-    if (!owns_terminal(fileno(stdout))) return;
+    if (!owns_terminal(STDOUT_FILENO)) return;
     resume_pending_ = false;
     // Stopped from outside, the program could not leave the full screen
     // first, and whatever had the terminal meanwhile changed it: a shell
@@ -514,7 +515,7 @@ bool TerminalDevice::watch_terminal(const timespec& timeout, bool with_keys) {
     // wake it only when it reads them: others stay in the input.
     constexpr short HANG_UP = POLLHUP | POLLERR;
     pollfd watched[3] = {
-        {signals_->wake_fd(), POLLIN, 0}, {fileno(stdout), 0, 0}, {fileno(input_), POLLIN, 0}};
+        {signals_->wake_fd(), POLLIN, 0}, {STDOUT_FILENO, 0, 0}, {input_fd_, POLLIN, 0}};
     if (ppoll(watched, with_keys ? 3 : 2, &timeout, nullptr) < 0 || watched[0].revents != 0) {
         woken_ = true;
     }

@@ -113,6 +113,7 @@ class TerminalDevice final : public DisplayDevice {
     std::unique_ptr<TerminalSignals> signals_;
     std::unique_ptr<FullScreenRestore> restore_;
     std::FILE* input_;
+    const int input_fd_;
     std::unique_ptr<FrameOutput> output_;
     screen* terminal_;
     const bool reads_keys_;

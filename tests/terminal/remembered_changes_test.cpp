@@ -32,7 +32,7 @@ Page page(std::uint8_t last) {
 std::string replayed(RememberedChanges& changes, const Page& shown) {
     const RememberedChanges::Change* change = changes.find(shown);
     if (!change) return "(none)";
-    EXPECT_EQ(change->page, shown);
+    EXPECT_EQ(change->page(), shown);
     if (!changes.replay(*change)) return "(found, but not from the window now)";
     return change->bytes;
 }
