@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +16,9 @@
 struct ScreenRequest {
     // The value of the back end's option, for one that takes a value.
     std::string value;
+    // The back end's own options that were given, by name: their values,
+    // empty for one that takes none.
+    std::map<std::string, std::string, std::less<>> options;
     // For the window: --fullscreen, and its icon.
     window::WindowOptions window;
     // False when standard input is redirected, so that the keys come from it.
@@ -42,6 +47,32 @@ enum class KeysFrom {
     // standard input is, with --window-keys); else standard input's bytes,
     // one a key poll.
     the_screen_else_standard_input,
+    // Standard input's bytes, one a key poll, where it is redirected; else
+    // none at all. For a back end that never waits (a recorder): keys
+    // typed on a terminal could not come at any moment of its run.
+    standard_input_else_none,
+    // None at all: the input is someone else's (a screensaver daemon's).
+    // Standard input is not read, and the fatal path waits for no key.
+    none,
+};
+
+// An option of one back end's own: a flag, or one with a value that the back
+// end checks before anything runs. Taken only with that back end's option,
+// unless it asks for the back end by itself.
+struct BackEndOption {
+    // Without its dashes.
+    std::string_view name;
+    // What its value is called ("SECONDS"), or empty when it takes none.
+    std::string_view value_name;
+    // What it does, for --help: lines without their indent.
+    std::string_view help;
+    // Why a value cannot be taken, a phrase for the refusal's line, or
+    // nothing; null where any value goes.
+    std::optional<std::string> (*refusal)(std::string_view value) = nullptr;
+    // Given without its back end's option, it asks for that back end as the
+    // option would (a screensaver's --window-id, which its daemon's settings
+    // dialog gives beside --root or alone).
+    bool asks_for_its_back_end = false;
 };
 
 // One place the picture can go: a row of the table that the command line
@@ -67,6 +98,8 @@ struct BackEnd {
     bool on_a_virtual_refresh;
     // A screen paced on `clock`, or why not.
     ScreenOpening (*open)(const ScreenRequest& request, Clock& clock);
+    // Its own options, listed after its option.
+    std::span<const BackEndOption> options = {};
 };
 
 // The program's back ends, in the order they are tried and listed.

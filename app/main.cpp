@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/constants.h"
 #include "animation/spindle_animation.h"
 #include "app/command_line.h"
 #include "app/screen_choice.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
         open_key_source(command_line, back_ends(), keys_from_terminal);
     ScreenRequest request;
     request.value = command_line.value;
+    request.options = command_line.options;
     request.window.fullscreen = command_line.fullscreen;
     request.window.icon = window_icon();
     request.keys_from_terminal = keys_from_terminal;
@@ -99,9 +101,11 @@ int main(int argc, char** argv) {
             return open_chosen_screen(command_line, request, back_ends(), clock);
         },
         *keys, clock, text_screen, EVENT_WAKING_IDLE_BATCH);
-    const auto animation = std::make_unique<SpindleAnimation>(*host);
+    const auto animation =
+        std::make_unique<SpindleAnimation>(*host, command_line.start_delay.value_or(INITIAL_DELAY));
     const ProgramEnded end =
-        run_to_exit(*host, text_screen, [&animation] { animation->run_program(); });
+        finish_to_exit(*host, text_screen,
+                       run_to_exit(*host, text_screen, [&animation] { animation->run_program(); }));
     // The screen puts back what it changed (the terminal's full screen and
     // line settings) before a signal ends the process as it would have.
     host->close_screen();

@@ -8,6 +8,7 @@
 #include "platform/console/redirected_input.h"
 #include "platform/console/typed_keys.h"
 #include "platform/core/illegal_function_call.h"
+#include "platform/core/no_keys.h"
 
 std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const ScreenRequest& request,
                                            std::span<const BackEnd> rows, Clock& clock) {
@@ -45,6 +46,11 @@ std::unique_ptr<KeySource> open_key_source(const CommandLine& line, std::span<co
                 return std::make_unique<console::TypedKeys>(STDIN_FILENO);
             }
             break;
+        case KeysFrom::standard_input_else_none:
+            if (standard_input_is_terminal) return std::make_unique<NoKeys>();
+            break;
+        case KeysFrom::none:
+            return std::make_unique<NoKeys>();
     }
     return std::make_unique<console::RedirectedInput>(STDIN_FILENO);
 }
