@@ -50,8 +50,23 @@ program: deps-run $(BUILD)/CMakeCache.txt
 $(BUILD)/CMakeCache.txt: | deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 
+# The unit tests, then the end-to-end tests; both run even when the first
+# fail. Most end-to-end tests wait (on the drawing's 60 Hz steps, a page in
+# a browser, a soak) far more than they compute, so CTest runs up to
+# E2E_PER_CORE of them a core at once, reserving for each its share of a
+# core (tests/e2e/CMakeLists.txt) out of the JOBS cores that
+# $(BUILD)/e2e-cores.json gives it, never fewer than the two a timed test
+# takes.
+E2E_PER_CORE ?= 5
+E2E_CORES = $$(( $(JOBS) > 2 ? $(JOBS) : 2 ))
 test: build web
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "machine", "slots": %d}]}]}\n' \
+	  $$(( $(E2E_CORES) * 100 )) > $(BUILD)/e2e-cores.json
+	cd $(BUILD) || exit 1; status=0; \
+	  ctest --output-on-failure -j $(JOBS) -LE e2e || status=$$?; \
+	  ctest --output-on-failure -j $$(( $(E2E_CORES) * $(E2E_PER_CORE) )) -L e2e \
+	    --resource-spec-file e2e-cores.json || status=$$?; \
+	  exit $$status
 
 bench: build
 	./$(BUILD)/bench/spindles_bench
