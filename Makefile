@@ -4,7 +4,8 @@
 
 # ARCH=arm64 or ARCH=i386: a cross build for that Debian architecture in
 # build-$(ARCH) (`make cross`, and `make package` / `package-test` for its
-# package). Without it, the build is for this machine.
+# package, made in the same folder). Without it, the build is for this
+# machine.
 ifdef ARCH
 ifeq ($(wildcard cmake/toolchain-$(ARCH).cmake),)
 $(error no cross build for ARCH=$(ARCH): arm64 or i386)
@@ -84,8 +85,7 @@ deps:
 
 # Everything: the program, the tests and the benchmarks.
 build: deps
-	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CHECKS) \
-	  -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) $(CROSS_TOOLCHAIN))
+	$(call configure,$(BUILD),$(BUILD_OPTIONS))
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program, its desktop entry, icons, manual page and documents under
@@ -95,17 +95,30 @@ install: program
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package, $(PACKAGE_BUILD)/spindles_<version>_amd64.deb
-# (_$(ARCH).deb with ARCH): the program alone, built as Debian builds its
-# packages, with dpkg-buildflags' flags for the package's architecture and all
-# its hardening (fortify, stack protector, relro, bindnow) in place of a build
-# type's own.
-PACKAGE_BUILD ?= $(BUILD)-package
+# (_$(ARCH).deb with ARCH): the program built as Debian builds its packages,
+# with dpkg-buildflags' flags for the package's architecture and all its
+# hardening (fortify, stack protector, relro, bindnow) in place of a build
+# type's own. This machine's package is the program alone, in a folder of
+# its own; a cross build is made with those flags itself, tests and all, and
+# its package comes out of the same folder, so that the package holds the
+# very program that the target's unit tests and digests were run beside.
 DEB_FLAGS = $(if $(ARCH),DEB_HOST_ARCH=$(ARCH)) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
   dpkg-buildflags --get
+DEB_BUILD_FLAGS = -DCMAKE_BUILD_TYPE=None \
+  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)"
+ifdef ARCH
+BUILD_OPTIONS = $(DEB_BUILD_FLAGS) -DBUILD_TESTING=ON $(CHECKS) $(CROSS_TOOLCHAIN)
+PACKAGE_BUILD ?= $(BUILD)
+PACKAGE_OPTIONS = $(BUILD_OPTIONS)
+else
+BUILD_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CHECKS) \
+  -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD)
+PACKAGE_BUILD ?= $(BUILD)-package
+PACKAGE_OPTIONS = $(DEB_BUILD_FLAGS) -DBUILD_TESTING=OFF $(CHECKS)
+endif
 package: deps-package
-	$(call configure,$(PACKAGE_BUILD),-DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF $(CHECKS) \
-	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" $(CROSS_TOOLCHAIN))
+	$(call configure,$(PACKAGE_BUILD),$(PACKAGE_OPTIONS))
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
@@ -185,4 +198,4 @@ cross-digests: build
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz $(BUILD)-release \
-	  $(PACKAGE_BUILD) $(WEB_BUILD) $(foreach a,$(CROSS_ARCHS),build-$(a) build-$(a)-package)
+	  $(PACKAGE_BUILD) $(WEB_BUILD) $(foreach a,$(CROSS_ARCHS),build-$(a))
