@@ -37,7 +37,7 @@ configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
 
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
         fuzz format format-check clean install package package-test web serve release \
-        cross cross-digests
+        cross cross-digests release-build sanitize-build clang-build fuzz-build
 
 run: program
 	./$(BUILD)/spindles
@@ -127,12 +127,17 @@ package: deps-package
 package-test: deps package
 	./packaging/package_test.sh $(PACKAGE_BUILD)
 
-# The build a packager makes: plain cmake, Release, none of the project's
-# own options, so warnings stay warnings; then its unit tests, since the
-# numbers must come out the same at every optimisation.
-release: deps
-	$(call configure,$(BUILD)-release,-DCMAKE_BUILD_TYPE=Release)
+# The build a packager makes: plain cmake, Release, without the project's
+# warnings as errors, so warnings stay warnings; then its unit tests, since
+# the numbers must come out the same at every optimisation. The benchmarks
+# are left to `make build`, as in the sanitize and clang builds.
+# Each of these builds has a -build target of its own that builds without
+# testing, for CI to build one while another's tests run.
+NO_BENCHMARKS = -DSPINDLES_BENCHMARKS=OFF
+release-build: deps
+	$(call configure,$(BUILD)-release,-DCMAKE_BUILD_TYPE=Release $(NO_BENCHMARKS))
 	cmake --build $(BUILD)-release -j $(JOBS)
+release: release-build
 	cd $(BUILD)-release && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # The page for a browser tab: $(WEB_BUILD)/index.html with its .js, .wasm,
@@ -154,23 +159,28 @@ serve: web
 	cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind $(HOST)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: deps
-	$(call configure,$(BUILD)-sanitize,-DCMAKE_BUILD_TYPE=Debug -DSPINDLES_SANITIZE=ON $(CHECKS))
+sanitize-build: deps
+	$(call configure,$(BUILD)-sanitize,-DCMAKE_BUILD_TYPE=Debug -DSPINDLES_SANITIZE=ON $(CHECKS) \
+	  $(NO_BENCHMARKS))
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
+sanitize: sanitize-build
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 
-# The whole build and the unit tests with clang, warnings as errors.
-clang: deps
-	$(call configure,$(BUILD)-clang,-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKS),CC=clang CXX=clang++)
+# The program and its unit tests with clang, warnings as errors.
+clang-build: deps
+	$(call configure,$(BUILD)-clang,-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKS) $(NO_BENCHMARKS),\
+	  CC=clang CXX=clang++)
 	cmake --build $(BUILD)-clang -j $(JOBS)
+clang: clang-build
 	cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # Whole runs under libFuzzer's key scripts, held against the model of where a
 # run ends, for FUZZ_SECONDS (60 unless told).
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz-build: deps
 	$(call configure,$(BUILD)-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_FUZZ=ON $(CHECKS),CC=clang CXX=clang++)
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target spindles_run_fuzzer
+fuzz: fuzz-build
 	./$(BUILD)-fuzz/tests/oracle/spindles_run_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
 
 format:
