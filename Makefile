@@ -37,7 +37,8 @@ configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
 
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
         fuzz format format-check clean install package package-test web serve release \
-        cross cross-digests release-build sanitize-build clang-build fuzz-build
+        cross cross-digests release-build sanitize-build clang-build fuzz-build \
+        unit-tests timed-tests e2e-tests e2e-cores
 
 run: program
 	./$(BUILD)/spindles
@@ -51,23 +52,36 @@ program: deps-run $(BUILD)/CMakeCache.txt
 $(BUILD)/CMakeCache.txt: | deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 
-# The unit tests, then the end-to-end tests; both run even when the first
-# fail. Most end-to-end tests wait (on the drawing's 60 Hz steps, a page in
-# a browser, a soak) far more than they compute, so CTest runs up to
+# The unit tests; then the end-to-end tests that time the frames they see
+# (labelled timed), with the cores they take and nothing else beside them;
+# then the other end-to-end tests. All three run even when one fails, and
+# each can be run by itself once `make build web` has built what it tests.
+#
+# Most end-to-end tests wait (on the drawing's 60 Hz steps, a page in a
+# browser, a soak) far more than they compute, so CTest runs up to
 # E2E_PER_CORE of them a core at once, reserving for each its share of a
 # core (tests/e2e/CMakeLists.txt) out of the JOBS cores that
 # $(BUILD)/e2e-cores.json gives it, never fewer than the two a timed test
 # takes.
 E2E_PER_CORE ?= 5
 E2E_CORES = $$(( $(JOBS) > 2 ? $(JOBS) : 2 ))
+E2E_CTEST = ctest --output-on-failure -j $$(( $(E2E_CORES) * $(E2E_PER_CORE) )) \
+  --resource-spec-file e2e-cores.json
 test: build web
+	@status=0; \
+	  $(MAKE) --no-print-directory unit-tests || status=1; \
+	  $(MAKE) --no-print-directory timed-tests || status=1; \
+	  $(MAKE) --no-print-directory e2e-tests || status=1; \
+	  exit $$status
+unit-tests:
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+timed-tests: e2e-cores
+	cd $(BUILD) && $(E2E_CTEST) -L timed
+e2e-tests: e2e-cores
+	cd $(BUILD) && $(E2E_CTEST) -L e2e -LE timed
+e2e-cores:
 	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "machine", "slots": %d}]}]}\n' \
 	  $$(( $(E2E_CORES) * 100 )) > $(BUILD)/e2e-cores.json
-	cd $(BUILD) || exit 1; status=0; \
-	  ctest --output-on-failure -j $(JOBS) -LE e2e || status=$$?; \
-	  ctest --output-on-failure -j $$(( $(E2E_CORES) * $(E2E_PER_CORE) )) -L e2e \
-	    --resource-spec-file e2e-cores.json || status=$$?; \
-	  exit $$status
 
 bench: build
 	./$(BUILD)/bench/spindles_bench
