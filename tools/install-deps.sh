@@ -24,7 +24,7 @@ package_packages=(
   dpkg-dev file
 )
 test_packages=(
-  clang clang-format libclang-rt-dev
+  clang clang-format libclang-rt-dev ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils openbox tmux
   weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
