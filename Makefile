@@ -38,7 +38,7 @@ configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
         fuzz format format-check clean install package package-test web serve release \
         cross cross-digests release-build sanitize-build clang-build fuzz-build \
-        unit-tests timed-tests e2e-tests e2e-cores
+        unit-tests timed-tests e2e-tests e2e-resources
 
 run: program
 	./$(BUILD)/spindles
@@ -60,13 +60,14 @@ $(BUILD)/CMakeCache.txt: | deps-run
 # Most end-to-end tests wait (on the drawing's 60 Hz steps, a page in a
 # browser, a soak) far more than they compute, so CTest runs up to
 # E2E_PER_CORE of them a core at once, reserving for each its share of a
-# core (tests/e2e/CMakeLists.txt) out of the JOBS cores that
-# $(BUILD)/e2e-cores.json gives it, never fewer than the two a timed test
-# takes.
+# core and its memory (tests/e2e/CMakeLists.txt) out of what
+# $(BUILD)/e2e-resources.json gives it: JOBS cores, never fewer than the two
+# a timed test takes, and half the memory free when the tests start, never
+# less than a browser's.
 E2E_PER_CORE ?= 5
 E2E_CORES = $$(( $(JOBS) > 2 ? $(JOBS) : 2 ))
 E2E_CTEST = ctest --output-on-failure -j $$(( $(E2E_CORES) * $(E2E_PER_CORE) )) \
-  --resource-spec-file e2e-cores.json
+  --resource-spec-file e2e-resources.json
 test: build web
 	@status=0; \
 	  $(MAKE) --no-print-directory unit-tests || status=1; \
@@ -75,13 +76,17 @@ test: build web
 	  exit $$status
 unit-tests:
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
-timed-tests: e2e-cores
+timed-tests: e2e-resources
 	cd $(BUILD) && $(E2E_CTEST) -L timed
-e2e-tests: e2e-cores
+e2e-tests: e2e-resources
 	cd $(BUILD) && $(E2E_CTEST) -L e2e -LE timed
-e2e-cores:
-	@printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "machine", "slots": %d}]}]}\n' \
-	  $$(( $(E2E_CORES) * 100 )) > $(BUILD)/e2e-cores.json
+e2e-resources:
+	@memory=$$(awk '/^MemAvailable:/ { print int($$2 / 2048) }' /proc/meminfo); \
+	  [ "$$memory" -ge 1024 ] || memory=1024; \
+	  printf '{"version": {"major": 1, "minor": 0}, "local": [{%s, %s}]}\n' \
+	    "\"cores\": [{\"id\": \"machine\", \"slots\": $$(( $(E2E_CORES) * 100 ))}]" \
+	    "\"memory\": [{\"id\": \"machine\", \"slots\": $$memory}]" \
+	    > $(BUILD)/e2e-resources.json
 
 bench: build
 	./$(BUILD)/bench/spindles_bench
