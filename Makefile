@@ -121,8 +121,11 @@ install: program
 # its own; a cross build is made with those flags itself, tests and all, and
 # its package comes out of the same folder, so that the package holds the
 # very program that the target's unit tests and digests were run beside.
+# The package's program is stripped, so the flags leave out -g: its debug
+# information, some two fifths of compiling a test, would only be thrown
+# away.
 DEB_FLAGS = $(if $(ARCH),DEB_HOST_ARCH=$(ARCH)) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
-  dpkg-buildflags --get
+  DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get
 DEB_BUILD_FLAGS = -DCMAKE_BUILD_TYPE=None \
   "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)"
@@ -185,9 +188,11 @@ sanitize-build: deps
 sanitize: sanitize-build
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 
-# The program and its unit tests with clang, warnings as errors.
+# The program and its unit tests with clang, warnings as errors, optimised
+# as a Release build (and so without the debug information that would cost
+# a quarter of its compile).
 clang-build: deps
-	$(call configure,$(BUILD)-clang,-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKS) $(NO_BENCHMARKS),\
+	$(call configure,$(BUILD)-clang,-DCMAKE_BUILD_TYPE=Release $(CHECKS) $(NO_BENCHMARKS),\
 	  CC=clang CXX=clang++)
 	cmake --build $(BUILD)-clang -j $(JOBS)
 clang: clang-build
