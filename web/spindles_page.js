@@ -12,7 +12,8 @@ var SpindlesPage = {
   source: null,
   sourceContext: null,
   image: null,
-  // Resolves once the last picture drawn has been shown for one frame.
+  // Resolves, with the next frame's time, once the last picture drawn has
+  // been shown for one frame.
   shown: null,
   // Whether a picture has been drawn, so that the next waits for a frame.
   drawnBefore: false,
@@ -96,20 +97,20 @@ var SpindlesPage = {
     if (!this.shown) {
       const page = this;
       this.shown = new Promise(function (resolve) {
-        requestAnimationFrame(function () {
+        requestAnimationFrame(function (time) {
           page.shown = null;
-          resolve();
+          resolve(time);
         });
       });
     }
   },
 
-  // The animation frame the next picture goes in: the one after the last
-  // picture's, or, once that has begun (the program came late), the next
-  // one, never between two, as a vertical sync would show it.
+  // The next animation frame, after the last picture's, or, once that has
+  // begun (the program came late), the next one, never between two, as a
+  // vertical sync would show it: resolves with the frame's time.
   nextFrame: function () {
     if (this.shown) return this.shown;
-    return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
+    return new Promise(function (resolve) { requestAnimationFrame(resolve); });
   },
 
   // How long the controls line stays before it fades: within the black

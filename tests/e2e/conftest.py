@@ -30,6 +30,8 @@ DEFAULT_EXPECTED = os.path.join(SOURCE_ROOT, "build", "tests", "window",
 DEFAULT_INPUT_END = os.path.join(SOURCE_ROOT, "build", "tests", "oracle", "spindles_input_end")
 DEFAULT_GL_PROBE = os.path.join(SOURCE_ROOT, "build", "tests", "window",
                                 "window_gl_renderer_probe")
+DEFAULT_PAGE_TIMELINE = os.path.join(SOURCE_ROOT, "build", "tests", "memory",
+                                     "spindles_page_timeline")
 
 
 def pytest_addoption(parser):
@@ -42,6 +44,8 @@ def pytest_addoption(parser):
                     help="the spindles_input_end tool (default: %(default)s)")
     group.addoption("--gl-probe", default=DEFAULT_GL_PROBE,
                     help="the window_gl_renderer_probe tool (default: %(default)s)")
+    group.addoption("--page-timeline", default=DEFAULT_PAGE_TIMELINE,
+                    help="the spindles_page_timeline tool (default: %(default)s)")
     group.addoption("--time-limit", type=int, default=180,
                     help="seconds a test may take before it fails and cleans up "
                          "(default: %(default)s)")
@@ -188,6 +192,22 @@ def expected_page(request):
         assert len(out) == PAGE_WIDTH * PAGE_HEIGHT, "the expected picture has the wrong size"
         return out
     return page
+
+
+@pytest.fixture(scope="session")
+def page_timeline(request):
+    """page_timeline(changes): the refresh of the PC's 60 Hz display that
+    each of the drawing's first `changes` page changes goes out on in memory,
+    counted from the first."""
+    tool = executable(request.config.getoption("page_timeline"), "--page-timeline")
+
+    def timeline(changes):
+        out = subprocess.run([tool, str(changes)], capture_output=True, check=True,
+                             timeout=60).stdout
+        refreshes = [int(line) for line in out.split()]
+        assert len(refreshes) == changes, "the timeline is short"
+        return refreshes
+    return timeline
 
 
 @pytest.fixture(scope="session")
