@@ -126,6 +126,7 @@ WindowOpening WindowDevice::open(const WindowOptions& options, Clock& clock) {
     // Signals keep their usual meaning: SDL would turn SIGINT and SIGTERM
     // into a close, and so into status 0.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    let_the_screensaver_be();
     forbid_session_bus_launch();
     const VideoStart start = prepare_video_start();
     if (!start.any_driver) return unexplained();
@@ -403,6 +404,9 @@ void WindowDevice::handle_events(Deadline now, EventScope scope, KeyboardBuffer*
     if (!survive_display_loss([&] {
             while (!display_was_lost() && SDL_PollEvent(&event) == 1) handle(event, now, keys);
             if (!display_was_lost()) pointer_.update(now);
+            if (!display_was_lost()) {
+                screensaver_.follow((SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) != 0);
+            }
         })) {
         report_failed_display();
         return;

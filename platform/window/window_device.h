@@ -10,6 +10,7 @@
 #include "platform/window/display_loss.h"
 #include "platform/window/open_window.h"
 #include "platform/window/pointer_hider.h"
+#include "platform/window/screensaver_hold.h"
 #include "platform/window/window_parts.h"
 
 namespace window {
@@ -73,6 +74,7 @@ class WindowDevice final : public DisplayDevice {
     WindowParts parts_;
     DisplayWatch display_watch_;
     PointerHider pointer_;
+    ScreensaverHold screensaver_;
     Clock::duration refresh_period_;
     bool vsync_real_ = false;
     // The staged page was drawn, and is presented.
