@@ -153,9 +153,13 @@ class DisplayDevice {
     // terminal leaves its full screen). Nothing is staged or shown after it.
     virtual void prepare_for_message() {}
 
-    // The run is over, ended by the program itself (not by a failure or a
-    // signal), and the last page's stay has been told: a device that keeps
-    // what it showed (a recorder's file) completes it. May throw a
-    // std::exception, whose message the program then fails with.
+    // The run is over, ended by the program itself (Enter, Esc, the end of
+    // the input, a close; not a failure or a signal), and the last page's
+    // stay has been told: a device that keeps what it showed (a recorder's
+    // file) completes it; one that shows on a display that can go away asks
+    // whether it is still there, and closes it, so that a display found gone
+    // then, or while it closes, takes the fatal path (an
+    // IllegalFunctionCall) rather than passing for a success. May throw a
+    // std::exception otherwise, whose message the program then fails with.
     virtual void finish() {}
 };

@@ -196,7 +196,8 @@ void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) 
 void Presenter::finish() {
     if (display_gone_ || left_for_message_) return;
     last_page_goes();
-    device_->finish();
+    // A display found gone here is reported as at any other call.
+    reported([&] { device_->finish(); });
 }
 
 void Presenter::prepare_for_message() {

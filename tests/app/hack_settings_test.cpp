@@ -67,8 +67,7 @@ TEST(HackSettings, TheSpeedSliderGivesDelaysTheProgramTakesAsAHack) {
 TEST(HackSettings, TheScreensaversEntryRunsItAsAHack) {
     const std::string entry = file_text(SPINDLES_SCREENSAVER_ENTRY);
     std::smatch exec;
-    ASSERT_TRUE(std::regex_search(entry, exec, std::regex("\\nExec=spindles ([^\\n]*)")))
-        << entry;
+    ASSERT_TRUE(std::regex_search(entry, exec, std::regex("\\nExec=spindles ([^\\n]*)"))) << entry;
     const CommandLine line = parse_command_line(words(exec[1].str()));
     EXPECT_EQ(line.action, CommandLine::Action::run) << line.error;
     ASSERT_NE(line.back_end, nullptr);

@@ -21,6 +21,8 @@
 class ScriptedDevice final : public DisplayDevice {
   public:
     explicit ScriptedDevice(VirtualClock& clock) : clock_(clock) {}
+    ScriptedDevice(const ScriptedDevice&) = delete;
+    ScriptedDevice& operator=(const ScriptedDevice&) = delete;
 
     // The calls that may find the display gone.
     enum class Call { stage, show, pixels, handle_no_input, handle_all };
@@ -71,9 +73,11 @@ class ScriptedDevice final : public DisplayDevice {
     std::vector<int> awaited_at_show;        // frames awaited by each show_staged
     int refresh_waits_stopped = 0;
     int messages_prepared = 0;
-    // Each finish, with how many stays were told by then; what it throws.
+    // Each finish, with how many stays were told by then; what it throws:
+    // the place of a display found gone then, or another failure.
     std::shared_ptr<std::vector<std::size_t>> finished =
         std::make_shared<std::vector<std::size_t>>();
+    std::optional<std::string> display_gone_at_finish;
     std::optional<std::string> finish_fails;
 
     Clock::duration refresh_period() override { return period; }
@@ -150,6 +154,7 @@ class ScriptedDevice final : public DisplayDevice {
     void prepare_for_message() override { ++messages_prepared; }
     void finish() override {
         finished->push_back(stays->size());
+        if (display_gone_at_finish) throw IllegalFunctionCall(*display_gone_at_finish);
         if (finish_fails) throw std::runtime_error(*finish_fails);
     }
 

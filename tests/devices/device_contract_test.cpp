@@ -184,7 +184,9 @@ class RecordingInMemory final : public DeviceUnderTest {
     Clock& clock() override { return clock_; }
     bool exact() const override { return true; }
     Presenter& presenter() override { return *presenter_; }
-    void type(char key) override { device_->type_on_screen(KeyString::ordinary(static_cast<std::uint8_t>(key))); }
+    void type(char key) override {
+        device_->type_on_screen(KeyString::ordinary(static_cast<std::uint8_t>(key)));
+    }
     bool lose_display() override {
         device_->lose_display();
         return true;

@@ -171,9 +171,9 @@ class Program:
 
 @pytest.fixture
 def start_spindles(spindles, work_dir):
-    """start_spindles(env, stdin="pipe", args=()) starts the program and
-    gives its Program; whatever is still running is killed when the test
-    ends."""
+    """start_spindles(env, stdin="pipe", args=()) starts the program with
+    those arguments and gives its Program; whatever is still running is
+    killed when the test ends."""
     programs = []
 
     def start(env, stdin="pipe", args=()):

@@ -120,9 +120,12 @@ class XSession:
                 self.server.kill()
                 self.server.wait()
 
-    def kill_server(self):
+    def kill_server(self, wait=True):
+        """SIGKILL to the server; without `wait`, returns as soon as it is
+        sent, the server maybe not yet gone."""
         self.server.send_signal(signal.SIGKILL)
-        self.server.wait()
+        if wait:
+            self.server.wait()
 
     def run(self, *args, check_status=True):
         result = subprocess.run(list(args), env=self.env, capture_output=True, timeout=30)
