@@ -4,7 +4,8 @@
 
 # ARCH=arm64 or ARCH=i386: a cross build for that Debian architecture in
 # build-$(ARCH) (`make cross`, and `make package` / `package-test` for its
-# package). Without it, the build is for this machine.
+# package, made in the same folder). Without it, the build is for this
+# machine.
 ifdef ARCH
 ifeq ($(wildcard cmake/toolchain-$(ARCH).cmake),)
 $(error no cross build for ARCH=$(ARCH): arm64 or i386)
@@ -36,8 +37,8 @@ configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
 
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
         fuzz format format-check clean install uninstall dist package package-test reproducible-test \
-        distribution-test web serve release \
-        cross cross-digests
+        distribution-test web serve release cross cross-digests release-build sanitize-build \
+        clang-build fuzz-build unit-tests timed-tests e2e-tests e2e-resources
 
 run: program
 	./$(BUILD)/spindles
@@ -51,8 +52,41 @@ program: deps-run $(BUILD)/CMakeCache.txt
 $(BUILD)/CMakeCache.txt: | deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 
+# The unit tests; then the end-to-end tests that time the frames they see
+# (labelled timed), with the cores they take and nothing else beside them;
+# then the other end-to-end tests. All three run even when one fails, and
+# each can be run by itself once `make build web` has built what it tests.
+#
+# Most end-to-end tests wait (on the drawing's 60 Hz steps, a page in a
+# browser, a soak) far more than they compute, so CTest runs up to
+# E2E_PER_CORE of them a core at once, reserving for each its share of a
+# core and its memory (tests/e2e/CMakeLists.txt) out of what
+# $(BUILD)/e2e-resources.json gives it: JOBS cores, never fewer than the two
+# a timed test takes, and half the memory free when the tests start, never
+# less than a browser's.
+E2E_PER_CORE ?= 5
+E2E_CORES = $$(( $(JOBS) > 2 ? $(JOBS) : 2 ))
+E2E_CTEST = ctest --output-on-failure -j $$(( $(E2E_CORES) * $(E2E_PER_CORE) )) \
+  --resource-spec-file e2e-resources.json
 test: build web
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@status=0; \
+	  $(MAKE) --no-print-directory unit-tests || status=1; \
+	  $(MAKE) --no-print-directory timed-tests || status=1; \
+	  $(MAKE) --no-print-directory e2e-tests || status=1; \
+	  exit $$status
+unit-tests:
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE e2e
+timed-tests: e2e-resources
+	cd $(BUILD) && $(E2E_CTEST) -L timed
+e2e-tests: e2e-resources
+	cd $(BUILD) && $(E2E_CTEST) -L e2e -LE timed
+e2e-resources:
+	@memory=$$(awk '/^MemAvailable:/ { print int($$2 / 2048) }' /proc/meminfo); \
+	  [ "$$memory" -ge 1024 ] || memory=1024; \
+	  printf '{"version": {"major": 1, "minor": 0}, "local": [{%s, %s}]}\n' \
+	    "\"cores\": [{\"id\": \"machine\", \"slots\": $$(( $(E2E_CORES) * 100 ))}]" \
+	    "\"memory\": [{\"id\": \"machine\", \"slots\": $$memory}]" \
+	    > $(BUILD)/e2e-resources.json
 
 bench: build
 	./$(BUILD)/bench/spindles_bench
@@ -70,8 +104,7 @@ deps:
 
 # Everything: the program, the tests and the benchmarks.
 build: deps
-	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CHECKS) \
-	  -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) $(CROSS_TOOLCHAIN))
+	$(call configure,$(BUILD),$(BUILD_OPTIONS))
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program, its desktop entry, icons, manual page and documents under
@@ -94,18 +127,34 @@ SOURCE_DATE_EPOCH ?= $(or $(shell grep -x '[0-9]\+' packaging/source-date-epoch 
   $(shell git log -1 --format=%ct 2>/dev/null))
 
 # The Debian package, $(PACKAGE_BUILD)/spindles_<version>_amd64.deb
-# (_$(ARCH).deb with ARCH): the program alone, built as Debian builds its
-# packages, with dpkg-buildflags' flags for the package's architecture and all
-# its hardening (fortify, stack protector, relro, bindnow) in place of a build
-# type's own. cpack runs under umask 022, since the package's own members
-# and the folders it stages take the umask's modes.
-PACKAGE_BUILD ?= $(BUILD)-package
+# (_$(ARCH).deb with ARCH): the program built as Debian builds its packages,
+# with dpkg-buildflags' flags for the package's architecture and all its
+# hardening (fortify, stack protector, relro, bindnow) in place of a build
+# type's own. This machine's package is the program alone, in a folder of
+# its own; a cross build is made with those flags itself, tests and all, and
+# its package comes out of the same folder, so that the package holds the
+# very program that the target's unit tests and digests were run beside.
+# The package's program is stripped, so the flags leave out -g: its debug
+# information, some two fifths of compiling a test, would only be thrown
+# away. cpack runs under umask 022, since the package's own members and the
+# folders it stages take the umask's modes.
 DEB_FLAGS = $(if $(ARCH),DEB_HOST_ARCH=$(ARCH)) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
-  dpkg-buildflags --get
+  DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get
+DEB_BUILD_FLAGS = -DCMAKE_BUILD_TYPE=None \
+  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)"
+ifdef ARCH
+BUILD_OPTIONS = $(DEB_BUILD_FLAGS) -DBUILD_TESTING=ON $(CHECKS) $(CROSS_TOOLCHAIN)
+PACKAGE_BUILD ?= $(BUILD)
+PACKAGE_OPTIONS = $(BUILD_OPTIONS)
+else
+BUILD_OPTIONS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON $(CHECKS) \
+  -DSPINDLES_WEB_BUILD=$(CURDIR)/$(WEB_BUILD)
+PACKAGE_BUILD ?= $(BUILD)-package
+PACKAGE_OPTIONS = $(DEB_BUILD_FLAGS) -DBUILD_TESTING=OFF $(CHECKS)
+endif
 package: deps-package
-	$(call configure,$(PACKAGE_BUILD),-DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF $(CHECKS) \
-	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
-	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" $(CROSS_TOOLCHAIN))
+	$(call configure,$(PACKAGE_BUILD),$(PACKAGE_OPTIONS))
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
 
@@ -143,12 +192,17 @@ reproducible-test: deps
 distribution-test: deps
 	./packaging/distribution_build_test.sh $(JOBS)
 
-# The build a packager makes: plain cmake, Release, none of the project's
-# own options, so warnings stay warnings; then its unit tests, since the
-# numbers must come out the same at every optimisation.
-release: deps
-	$(call configure,$(BUILD)-release,-DCMAKE_BUILD_TYPE=Release)
+# The build a packager makes: plain cmake, Release, without the project's
+# warnings as errors, so warnings stay warnings; then its unit tests, since
+# the numbers must come out the same at every optimisation. The benchmarks
+# are left to `make build`, as in the sanitize and clang builds.
+# Each of these builds has a -build target of its own that builds without
+# testing, for CI to build one while another's tests run.
+NO_BENCHMARKS = -DSPINDLES_BENCHMARKS=OFF
+release-build: deps
+	$(call configure,$(BUILD)-release,-DCMAKE_BUILD_TYPE=Release $(NO_BENCHMARKS))
 	cmake --build $(BUILD)-release -j $(JOBS)
+release: release-build
 	cd $(BUILD)-release && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # The page for a browser tab: $(WEB_BUILD)/index.html with its .js, .wasm,
@@ -170,23 +224,30 @@ serve: web
 	cd $(WEB_BUILD) && python3 -m http.server $(PORT) --bind $(HOST)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: deps
-	$(call configure,$(BUILD)-sanitize,-DCMAKE_BUILD_TYPE=Debug -DSPINDLES_SANITIZE=ON $(CHECKS))
+sanitize-build: deps
+	$(call configure,$(BUILD)-sanitize,-DCMAKE_BUILD_TYPE=Debug -DSPINDLES_SANITIZE=ON $(CHECKS) \
+	  $(NO_BENCHMARKS))
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
+sanitize: sanitize-build
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -LE e2e
 
-# The whole build and the unit tests with clang, warnings as errors.
-clang: deps
-	$(call configure,$(BUILD)-clang,-DCMAKE_BUILD_TYPE=RelWithDebInfo $(CHECKS),CC=clang CXX=clang++)
+# The program and its unit tests with clang, warnings as errors, optimised
+# as a Release build (and so without the debug information that would cost
+# a quarter of its compile).
+clang-build: deps
+	$(call configure,$(BUILD)-clang,-DCMAKE_BUILD_TYPE=Release $(CHECKS) $(NO_BENCHMARKS),\
+	  CC=clang CXX=clang++)
 	cmake --build $(BUILD)-clang -j $(JOBS)
+clang: clang-build
 	cd $(BUILD)-clang && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # Whole runs under libFuzzer's key scripts, held against the model of where a
 # run ends, for FUZZ_SECONDS (60 unless told).
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz-build: deps
 	$(call configure,$(BUILD)-fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINDLES_FUZZ=ON $(CHECKS),CC=clang CXX=clang++)
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target spindles_run_fuzzer
+fuzz: fuzz-build
 	./$(BUILD)-fuzz/tests/oracle/spindles_run_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1
 
 format:
@@ -214,4 +275,4 @@ cross-digests: build
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-clang $(BUILD)-fuzz $(BUILD)-release \
-	  $(PACKAGE_BUILD) $(WEB_BUILD) $(foreach a,$(CROSS_ARCHS),build-$(a) build-$(a)-package)
+	  $(PACKAGE_BUILD) $(WEB_BUILD) $(foreach a,$(CROSS_ARCHS),build-$(a))

@@ -4,17 +4,28 @@
 // draws the six pages on a pseudo-terminal of its own), then written to
 // standard output one write a frame, on a 60 Hz beat. Playback's cost is
 // held against this one (bench/terminal_playback_cost.py). It takes the
-// seconds to run as its only argument (10 when none).
+// seconds to run as its first argument (10 when none).
+//
+// With `paced` as its second, it is also paced as playback is: after each
+// frame it looks at the keyboard (one byte of standard input, polled
+// first, as a look at redirected input reads it), sleeps through the
+// frame's idle time at playback's first speed, looks again, and sleeps to
+// the beat. That is what playback pays before it draws anything, and so
+// the least a playback paced this way could cost.
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "animation/constants.h"
+#include "platform/core/host.h"
 #include "platform/core/write_all.h"
 #include "tests/support/terminal_frame_floor.h"
 #include "tests/support/terminal_on_pty.h"
@@ -28,10 +39,20 @@ using terminal_floor::PLAYBACK_PAGES;
 // drawn over the one before it.
 constexpr int RECORDED_FRAMES = 2 * PLAYBACK_PAGES;
 
+// A look at the keyboard, as the host takes one from redirected input.
+void look_at_the_keyboard() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    char byte = 0;
+    if (poll(&input, 1, 0) > 0) {
+        [[maybe_unused]] const ssize_t got = read(STDIN_FILENO, &byte, 1);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const bool paced = argc > 2 && std::strcmp(argv[2], "paced") == 0;
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
         size.ws_col = 80;
@@ -62,6 +83,11 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(next);
         if (next - start >= std::chrono::duration<double>(seconds)) break;
         if (!write_all(STDOUT_FILENO, steady[frame % steady.size()])) return 1;
+        if (paced) {
+            look_at_the_keyboard();
+            std::this_thread::sleep_for(static_cast<int>(INITIAL_DELAY) * Host::IDLE_STEP);
+            look_at_the_keyboard();
+        }
     }
     return 0;
 }

@@ -4,10 +4,13 @@
 // onto the visual page, shown at once), and a second child writes the bytes
 // the screen wrote for them, one write a frame. Both count their own CPU time
 // (user and system) around the frames alone. The difference is the
-// program's own part: the braille cells, ncurses' update, the capture of its
-// output. The counters are the figures; the iteration time means nothing
-// here. bench/terminal_playback_cost.py measures the same in a tmux pane,
-// paced, the whole process.
+// program's own part. BM_TerminalFrameCost keeps nothing of what it wrote,
+// so each frame is drawn: the braille cells, ncurses' update, the capture of
+// its output. BM_TerminalReplayedFrameCost is the screen as it plays back:
+// after two rounds every frame is a change it wrote before, written again
+// from memory. The counters are the figures; the iteration time means
+// nothing here. bench/terminal_playback_cost.py measures the same in a tmux
+// pane, paced, the whole process.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -69,24 +72,26 @@ struct Costs {
     double bytes_per_frame = 0;
 };
 
-Costs frame_costs(int columns, int rows, const char* term) {
+Costs frame_costs(int columns, int rows, const char* term, std::size_t changes_remembered) {
     Costs costs;
-    // The program: a round of the pages first, then the measured frames.
+    // The program: two rounds of the pages first, then the measured frames.
     Report program;
-    const TerminalOutput shown =
-        run_terminal_on_pty(columns, rows, term, nullptr, [&](Screen& screen, const auto& end) {
-            for (int frame = 0; frame <= PLAYBACK_PAGES; ++frame) {
+    const TerminalOutput shown = run_terminal_on_pty(
+        columns, rows, term, nullptr,
+        [&](Screen& screen, const auto& end) {
+            for (int frame = 0; frame <= 2 * PLAYBACK_PAGES; ++frame) {
                 screen.refresh_pixels(playback_page(frame));
             }
             end();
             const double start = process_cpu_seconds();
             for (int frame = 1; frame <= FRAMES; ++frame) {
-                screen.refresh_pixels(playback_page(PLAYBACK_PAGES + frame));
+                screen.refresh_pixels(playback_page(2 * PLAYBACK_PAGES + frame));
                 // Each frame its own section, for the floor to write alike.
                 if (frame <= PLAYBACK_PAGES) end();
             }
             program.send(process_cpu_seconds() - start);
-        });
+        },
+        changes_remembered);
     const double program_seconds = program.received();
     if (!shown.ran || program_seconds < 0 || shown.sections.size() < PLAYBACK_PAGES + 2) {
         return costs;
@@ -116,11 +121,11 @@ Costs frame_costs(int columns, int rows, const char* term) {
     return costs;
 }
 
-void BM_TerminalFrameCost(benchmark::State& state, const char* term) {
+void frame_cost(benchmark::State& state, const char* term, std::size_t changes_remembered) {
     const int columns = static_cast<int>(state.range(0));
     const int rows = static_cast<int>(state.range(1));
     Costs costs;
-    for (auto _ : state) costs = frame_costs(columns, rows, term);
+    for (auto _ : state) costs = frame_costs(columns, rows, term, changes_remembered);
     if (costs.cpu_per_frame < 0 || costs.floor_per_frame < 0) {
         state.SkipWithError("the terminal screen did not run on the pseudo-terminal");
         return;
@@ -132,6 +137,14 @@ void BM_TerminalFrameCost(benchmark::State& state, const char* term) {
     state.counters["bytes_per_frame"] = costs.bytes_per_frame;
 }
 
+void BM_TerminalFrameCost(benchmark::State& state, const char* term) {
+    frame_cost(state, term, 0);
+}
+
+void BM_TerminalReplayedFrameCost(benchmark::State& state, const char* term) {
+    frame_cost(state, term, terminal::CHANGES_REMEMBERED);
+}
+
 BENCHMARK_CAPTURE(BM_TerminalFrameCost, tmux, "tmux-256color")
     ->ArgNames({"columns", "rows"})
     ->Args({200, 60})
@@ -139,6 +152,18 @@ BENCHMARK_CAPTURE(BM_TerminalFrameCost, tmux, "tmux-256color")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TerminalFrameCost, xterm, "xterm-256color")
+    ->ArgNames({"columns", "rows"})
+    ->Args({200, 60})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_TerminalReplayedFrameCost, tmux, "tmux-256color")
+    ->ArgNames({"columns", "rows"})
+    ->Args({200, 60})
+    ->Args({80, 24})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TerminalReplayedFrameCost, xterm, "xterm-256color")
     ->ArgNames({"columns", "rows"})
     ->Args({200, 60})
     ->Iterations(1)

@@ -9,6 +9,11 @@ tmux server's CPU beside both. Spindles' frames per second come from how far it 
 input: two bytes a frame, so 60 a second means every page change was shown.
 The drawing comes first, about 41 s at 60 Hz.
 
+A third window runs the floor paced as playback is (terminal_floor_program
+paced): besides its write a frame, two looks at redirected input and a
+sleep through the frame's idle time before the one to the beat. Spindles
+against it is what playback costs beyond its pacing.
+
     bench/terminal_playback_cost.py [--build build] [--seconds 5] [--rounds 5]
                                     [--columns 200] [--rows 60] [--spindles PATH]
 """
@@ -140,11 +145,13 @@ def main():
                 time.sleep(0.5)
             total = args.rounds * args.seconds + 30
             floor_pid = tmux.start(1, f"exec {floor} {total}")
+            paced_pid = tmux.start(2, f"exec {floor} {total} paced < {keys}")
             time.sleep(2.0)
-            for pid, path in ((program, spindles), (floor_pid, floor)):
+            for pid, path in ((program, spindles), (floor_pid, floor), (paced_pid, floor)):
                 if not running(pid, path):
                     sys.exit(f"{path} is not running (not built?)")
-            pids = {"spindles": program, "floor": floor_pid, "tmux": tmux.server_pid()}
+            pids = {"spindles": program, "floor": floor_pid, "paced": paced_pid,
+                    "tmux": tmux.server_pid()}
             rounds = []
             for _ in range(args.rounds):
                 offset = input_offset(program)
@@ -156,25 +163,32 @@ def main():
             tmux.close()
 
     print(f"{args.columns} x {args.rows} cells, tmux-256color, {args.rounds} rounds of "
-          f"{args.seconds:g} s, both at once")
+          f"{args.seconds:g} s, all three at once")
     # Spindles' writes and bytes a frame include ncurses' into the memory
     # file that holds the frame until it goes to the terminal.
-    print(f"{'round':>6}{'spindles CPU':>14}{'floor CPU':>11}{'ratio':>7}{'tmux CPU':>10}"
-          f"{'writes a frame':>16}{'bytes a frame':>16}{'frames/s':>10}")
+    print(f"{'round':>6}{'spindles CPU':>14}{'floor CPU':>11}{'ratio':>7}{'paced floor':>13}"
+          f"{'ratio':>7}{'tmux CPU':>10}{'writes a frame':>16}{'bytes a frame':>16}"
+          f"{'frames/s':>10}")
     ratios = []
+    paced_ratios = []
     for number, (figures, frames) in enumerate(rounds, 1):
         (program_cpu, program_writes, program_bytes) = figures["spindles"]
         (floor_cpu, floor_writes, floor_bytes) = figures["floor"]
+        paced_cpu = figures["paced"][0]
         ratio = program_cpu / floor_cpu if floor_cpu else float("inf")
         ratios.append(ratio)
+        paced_ratio = program_cpu / paced_cpu if paced_cpu else float("inf")
+        paced_ratios.append(paced_ratio)
         frames = frames or float("nan")
         print(f"{number:>6}{program_cpu:>13.2%}{floor_cpu:>10.2%}{ratio:>7.2f}"
-              f"{figures['tmux'][0]:>9.1%}"
+              f"{paced_cpu:>12.2%}{paced_ratio:>7.2f}{figures['tmux'][0]:>9.1%}"
               f"{program_writes / frames:>9.1f} / {floor_writes / FRAME_RATE:.1f}"
               f"{program_bytes / frames:>9.0f} / {floor_bytes / FRAME_RATE:.0f}"
               f"{frames:>10.1f}")
     print(f"spindles / floor: median {statistics.median(ratios):.2f} "
           f"(range {min(ratios):.2f}-{max(ratios):.2f}; goal at most 1.2)")
+    print(f"spindles / paced floor: median {statistics.median(paced_ratios):.2f} "
+          f"(range {min(paced_ratios):.2f}-{max(paced_ratios):.2f})")
 
 
 if __name__ == "__main__":

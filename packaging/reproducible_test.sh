@@ -128,7 +128,11 @@ build_package() {
          TZ="$tz" LC_ALL="$locale" \
        make --no-print-directory package JOBS="$jobs" ${arch:+ARCH=$arch}) \
     > "$dir.log" 2>&1 || { tail -n 40 "$dir.log" >&2; fail "make package failed in $dir"; }
-  local debs=("$dir/spindles-$version/build${arch:+-$arch}-package"/spindles_"$version"_*.deb)
+  # This machine's package is built in a folder of its own, a cross build's
+  # in the cross build's folder.
+  local folder=build-package
+  [[ -z $arch ]] || folder=build-$arch
+  local debs=("$dir/spindles-$version/$folder"/spindles_"$version"_*.deb)
   [[ -f ${debs[0]} && ${#debs[@]} -eq 1 ]] || fail "not one package in $dir"
   echo "${debs[0]}"
 }

@@ -24,7 +24,7 @@ package_packages=(
   dpkg-dev file
 )
 test_packages=(
-  clang clang-format libclang-rt-dev
+  clang clang-format libclang-rt-dev ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   # the recorder's files, as tools of their own read them
   apngdis pngcheck

@@ -48,6 +48,9 @@ class FrameOutput {
         return send(begin, end);
     }
 
+    // The bytes of the last frame that went out, brackets and all.
+    std::string_view frame() const { return frame_; }
+
     // Runs `calls` with ncurses' stream on the memory file, and throws away
     // what they wrote: nothing of them reaches the terminal, and any change
     // of its line settings they ask for fails.

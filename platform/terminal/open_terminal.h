@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <variant>
@@ -35,9 +36,15 @@ struct NoTerminal {
 // The terminal, or why there is none; never a null screen.
 using TerminalOpening = std::variant<std::unique_ptr<Screen>, NoTerminal>;
 
+// How many changes of the picture the terminal keeps what it wrote for: two
+// rounds of playback's six pages.
+inline constexpr std::size_t CHANGES_REMEMBERED = 12;
+
 // The terminal on standard output, full screen, paced on `clock`.
 // `keys_from_terminal` is false when standard input is redirected and keys
-// come from it instead.
-TerminalOpening open_terminal(bool keys_from_terminal, Clock& clock);
+// come from it instead. With `changes_remembered` 0, ncurses works out every
+// frame.
+TerminalOpening open_terminal(bool keys_from_terminal, Clock& clock,
+                              std::size_t changes_remembered = CHANGES_REMEMBERED);
 
 }  // namespace terminal

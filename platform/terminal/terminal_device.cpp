@@ -30,6 +30,9 @@ namespace {
 
 constexpr int ESCAPE_DELAY_MS = 25;
 constexpr int STANDARD_COLOURS = 16;
+// The colour blanks are drawn in is that of the last lit cell drawn; at
+// first the dots' light blue (EGA attribute 9).
+constexpr std::uint8_t FIRST_INK = terminal_colour(9);
 
 // Why a terminal is gone.
 constexpr char HUNG_UP[] = "it hung up";
@@ -82,7 +85,8 @@ bool is_lack_of_resources(int error) {
 
 }  // namespace
 
-TerminalDevice::Opening TerminalDevice::open(bool keys_from_terminal) {
+TerminalDevice::Opening TerminalDevice::open(bool keys_from_terminal,
+                                             std::size_t changes_remembered) {
     if (isatty(STDOUT_FILENO) != 1) return NoTerminal{NoTerminal::Reason::not_a_terminal, {}, 0};
     const char* const type = std::getenv("TERM");
     if (!type || !*type) return NoTerminal{NoTerminal::Reason::no_type, {}, 0};
@@ -120,21 +124,24 @@ TerminalDevice::Opening TerminalDevice::open(bool keys_from_terminal) {
     }
     return std::unique_ptr<TerminalDevice>(
         new TerminalDevice(std::move(description), std::move(signals), std::move(restore), input,
-                           std::move(output), terminal, keys_from_terminal));
+                           std::move(output), terminal, keys_from_terminal, changes_remembered));
 }
 
 TerminalDevice::TerminalDevice(TerminalDescription description,
                                std::unique_ptr<TerminalSignals> signals,
                                std::unique_ptr<FullScreenRestore> restore, std::FILE* input,
                                std::unique_ptr<FrameOutput> output, screen* terminal,
-                               bool keys_from_terminal)
+                               bool keys_from_terminal, std::size_t changes_remembered)
     : description_(std::move(description)),
       signals_(std::move(signals)),
       restore_(std::move(restore)),
       input_(input),
+      input_fd_(fileno(input)),
       output_(std::move(output)),
       terminal_(terminal),
-      reads_keys_(keys_from_terminal) {
+      reads_keys_(keys_from_terminal),
+      remembered_(changes_remembered) {
+    window_.ink = FIRST_INK;
     set_term(terminal_);
     // Ctrl+C and Ctrl+Z keep their signals; Return arrives as 13.
     cbreak();
@@ -145,7 +152,10 @@ TerminalDevice::TerminalDevice(TerminalDescription description,
     set_escdelay(ESCAPE_DELAY_MS);
     // Never cut an update short to look for typed keys: every frame is shown.
     typeahead(-1);
-    leaveok(stdscr, TRUE);
+    // Every update ends with the cursor put back at the top left (show), so
+    // that the next one starts from where ncurses believes it, even after
+    // frames it did not see.
+    leaveok(stdscr, FALSE);
     curs_set(0);
     set_up_colours();
     // Until it has left the full screen once, ncurses takes itself for a
@@ -177,7 +187,9 @@ void TerminalDevice::leave_full_screen() {
     sigaddset(&terminal_output, SIGTTOU);
     pthread_sigmask(SIG_BLOCK, &terminal_output, &previous);
     if (!description_.alternate_screen) {
+        catch_up();
         werase(stdscr);
+        window_.cells.assign(window_.cells.size(), WindowCell{});
         refresh_frame();
     }
     end_window();
@@ -186,6 +198,11 @@ void TerminalDevice::leave_full_screen() {
 }
 
 void TerminalDevice::end_window() {
+    // After frames written from memory, endwin's own moves still start from
+    // where ncurses believes the cursor is, since every update leaves it at
+    // the same place; what ncurses draws next is the whole terminal.
+    catch_up();
+    remembered_.lose_track();
     endwin();
     window_ended_ = true;
 }
@@ -206,13 +223,13 @@ void TerminalDevice::set_up_colours() {
     // Blanks, the cleared background included, start in the dots' colour:
     // on black it looks the same as any other, and needs no change of colour
     // between a dot and the gap beside it.
-    wbkgdset(stdscr,
-             static_cast<chtype>(' ') | static_cast<chtype>(COLOR_PAIR(pair_of_colour_[ink_])));
+    wbkgdset(stdscr, static_cast<chtype>(' ') |
+                         static_cast<chtype>(COLOR_PAIR(pair_of_colour_[FIRST_INK])));
 }
 
 bool TerminalDevice::follow_terminal_size() {
     winsize size{};
-    if (ioctl(fileno(stdout), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
         return false;
     }
     if (size.ws_row == getmaxy(stdscr) && size.ws_col == getmaxx(stdscr)) return false;
@@ -223,47 +240,105 @@ bool TerminalDevice::follow_terminal_size() {
 }
 
 void TerminalDevice::repaint() {
-    encoder_ = BrailleEncoder(getmaxx(stdscr), getmaxy(stdscr));
+    if (page_ != &last_page_) last_page_ = *page_;
+    page_ = &last_page_;
+    staged_ = nullptr;
+    const int columns = getmaxx(stdscr);
+    const int rows = getmaxy(stdscr);
+    // What was written at another size tells nothing at this one.
+    if (columns != encoder_.columns() || rows != encoder_.rows()) remembered_.forget();
+    encoder_ = BrailleEncoder(columns, rows);
     // What is on the terminal now is unknown: clear it and draw every cell.
     werase(stdscr);
     clearok(curscr, TRUE);
     redraw_pending_ = true;
-    shown_.assign(static_cast<std::size_t>(encoder_.columns() * encoder_.rows()), BrailleCell{});
+    window_.cells.assign(static_cast<std::size_t>(columns * rows), WindowCell{});
     show(last_page_);
 }
 
-void TerminalDevice::draw_cell(int row, int column, BrailleCell cell) {
+void TerminalDevice::draw_cell(std::size_t index, BrailleCell cell) {
     const wchar_t text[2] = {cell.dots == 0 ? L' ' : static_cast<wchar_t>(cell.character()), 0};
     // Every colour is drawn on black, so a blank looks the same in any of
     // them: it takes the colour of the lit cell drawn before it, and dots
     // with gaps between them need no change of colour.
-    if (cell.dots != 0) ink_ = cell.colour;
+    if (cell.dots != 0) window_.ink = cell.colour;
+    const std::uint8_t ink = window_.ink;
+    window_.cells[index] = WindowCell{cell.dots, ink};
     cchar_t drawn{};
-    setcchar(&drawn, text, static_cast<attr_t>(attribute_of_colour_[ink_]), pair_of_colour_[ink_],
+    setcchar(&drawn, text, static_cast<attr_t>(attribute_of_colour_[ink]), pair_of_colour_[ink],
              nullptr);
+    const int columns = encoder_.columns();
+    const int at = static_cast<int>(index);
     // The bottom right cell reports an error (the cursor cannot move on) but
     // is drawn.
-    mvwadd_wch(stdscr, row, column, &drawn);
+    mvwadd_wch(stdscr, at / columns, at % columns, &drawn);
 }
 
 void TerminalDevice::show(const Page& page) {
+    if (const RememberedChanges::Change* change = remembered_change(page)) {
+        if (replay(*change)) return;
+    }
     if (&page != &last_page_) last_page_ = page;
+    page_ = &last_page_;
+    const bool full = catch_up() || redraw_pending_;
     encoder_.encode(page, next_);
-    const int columns = encoder_.columns();
-    bool changed = redraw_pending_;
+    bool changed = full;
     for (std::size_t i = 0; i < next_.size(); ++i) {
-        if (next_[i] == shown_[i]) continue;
-        const int index = static_cast<int>(i);
-        draw_cell(index / columns, index % columns, next_[i]);
+        const WindowCell drawn = window_.cells[i];
+        const BrailleCell cell = next_[i];
+        // A blank shows the same in any colour.
+        if (drawn.dots == cell.dots && (cell.dots == 0 || drawn.colour == cell.colour)) continue;
+        draw_cell(i, cell);
         changed = true;
     }
-    shown_.swap(next_);
     redraw_pending_ = false;
-    if (changed) refresh_frame();
+    if (!changed) {
+        remembered_.drawn(page, {}, window_);
+        return;
+    }
+    // The update after a full one looks at every line, which makes ncurses'
+    // line hashes those of the lines on screen again.
+    const bool rehashes = hashes_stale_ && !full;
+    if (rehashes) touchwin(stdscr);
+    wmove(stdscr, 0, 0);
+    const std::optional<std::string_view> written = refresh_frame();
+    if (full || !written) {
+        hashes_stale_ = hashes_stale_ || full;
+        remembered_.lose_track();
+    } else if (rehashes) {
+        hashes_stale_ = false;
+        remembered_.start_from(window_);
+    } else {
+        remembered_.drawn(page, *written, window_);
+    }
 }
 
-void TerminalDevice::refresh_frame() {
-    if (!gone_.empty()) return;
+const RememberedChanges::Change* TerminalDevice::remembered_change(const Page& page) const {
+    if (redraw_pending_ || window_ended_) return nullptr;
+    return remembered_.find(page);
+}
+
+bool TerminalDevice::replay(const RememberedChanges::Change& change) {
+    if (!remembered_.replay(change)) return false;
+    page_ = &change.page();
+    if (!change.bytes.empty() && gone_.empty()) {
+        write_to_terminal(change.bytes);
+        ncurses_behind_ = true;
+    }
+    return true;
+}
+
+bool TerminalDevice::catch_up() {
+    if (!ncurses_behind_) return false;
+    // Its window holds what it last drew, and the cells drawn from there
+    // make the page to show: only its picture of the terminal is old.
+    clearok(curscr, TRUE);
+    ncurses_behind_ = false;
+    return true;
+}
+
+std::optional<std::string_view> TerminalDevice::refresh_frame() {
+    if (!gone_.empty()) return std::nullopt;
     if (window_ended_) {
         // ncurses enters the full screen again and sets the line settings
         // up on the terminal itself, so this one refresh goes straight to
@@ -272,19 +347,26 @@ void TerminalDevice::refresh_frame() {
         write_to_terminal(description_.begin_update);
         wrefresh(stdscr);
         write_to_terminal(description_.end_update);
-        return;
+        return std::nullopt;
     }
     // A frame shows whole or not at all where the terminal can hold its
     // updates back; one that changes nothing writes nothing.
     const FrameOutput::Result result = output_->write_frame(
         [] { wrefresh(stdscr); }, description_.begin_update, description_.end_update);
-    if (result.written == FrameOutput::Written::failed && result.error == EIO) {
-        lose_terminal(OUTPUT_FAILED);
+    switch (result.written) {
+        case FrameOutput::Written::frame:
+            return output_->frame();
+        case FrameOutput::Written::nothing:
+            return std::string_view{};
+        case FrameOutput::Written::failed:
+            break;
     }
+    if (result.error == EIO) lose_terminal(OUTPUT_FAILED);
+    return std::nullopt;
 }
 
 void TerminalDevice::write_to_terminal(std::string_view bytes) {
-    if (!write_all(fileno(stdout), bytes) && errno == EIO) lose_terminal(OUTPUT_FAILED);
+    if (!write_all(STDOUT_FILENO, bytes) && errno == EIO) lose_terminal(OUTPUT_FAILED);
 }
 
 void TerminalDevice::lose_terminal(std::string why) {
@@ -301,17 +383,28 @@ Clock::duration TerminalDevice::refresh_period() {
 
 Showing TerminalDevice::stage_page(const Page& page) {
     report_if_gone();
-    // Kept as the page a repaint draws, and shown from there.
-    last_page_ = page;
+    // Kept as the page a repaint draws, and shown from there: a change
+    // remembered keeps its page already.
+    staged_ = remembered_change(page);
+    if (staged_) {
+        page_ = &staged_->page();
+    } else {
+        last_page_ = page;
+        page_ = &last_page_;
+    }
     return Showing::on_the_beat;
 }
 
 void TerminalDevice::show_staged() {
-    show(last_page_);
+    const RememberedChanges::Change* staged = staged_;
+    staged_ = nullptr;
+    if (!staged || !replay(*staged)) show(*page_);
     report_if_gone();
 }
 
 void TerminalDevice::show_pixels(const Page& page) {
+    // Nothing looked at the wake since the last handling.
+    woken_ = true;
     handle_signals();
     show(page);
     report_if_gone();
@@ -324,7 +417,10 @@ void TerminalDevice::prepare_for_message() {
 }
 
 void TerminalDevice::handle_signals() {
-    signals_->clear_wake();
+    // Emptied before the signals are looked at, so that one that comes
+    // after the look wakes the next wait.
+    if (woken_) signals_->clear_wake();
+    woken_ = false;
     if (const int signal_number = signals_->ending_signal()) {
         throw ProgramEnded::by_signal(signal_number);
     }
@@ -358,7 +454,7 @@ void TerminalDevice::resume_full_screen() {
         resume_pending_ = false;
         return;
     }
-    if (!owns_terminal(fileno(stdout))) return;
+    if (!owns_terminal(STDOUT_FILENO)) return;
     resume_pending_ = false;
     // Stopped from outside, the program could not leave the full screen
     // first, and whatever had the terminal meanwhile changed it: a shell
@@ -411,19 +507,25 @@ EventWait TerminalDevice::wait_for_events(Deadline now, Deadline until, EventSco
 }
 
 bool TerminalDevice::watch_terminal(const timespec& timeout, bool with_keys) {
-    if (!gone_.empty()) return false;
+    if (!gone_.empty()) {
+        woken_ = true;
+        return false;
+    }
     // A hang-up of the terminal wakes the wait whatever it is for; keys
     // wake it only when it reads them: others stay in the input.
     constexpr short HANG_UP = POLLHUP | POLLERR;
     pollfd watched[3] = {
-        {signals_->wake_fd(), POLLIN, 0}, {fileno(stdout), 0, 0}, {fileno(input_), POLLIN, 0}};
-    ppoll(watched, with_keys ? 3 : 2, &timeout, nullptr);
+        {signals_->wake_fd(), POLLIN, 0}, {STDOUT_FILENO, 0, 0}, {input_fd_, POLLIN, 0}};
+    if (ppoll(watched, with_keys ? 3 : 2, &timeout, nullptr) < 0 || watched[0].revents != 0) {
+        woken_ = true;
+    }
     if ((watched[1].revents | watched[2].revents) & HANG_UP) lose_terminal(HUNG_UP);
     return gone_.empty();
 }
 
-TerminalOpening open_terminal(bool keys_from_terminal, Clock& clock) {
-    TerminalDevice::Opening opening = TerminalDevice::open(keys_from_terminal);
+TerminalOpening open_terminal(bool keys_from_terminal, Clock& clock,
+                              std::size_t changes_remembered) {
+    TerminalDevice::Opening opening = TerminalDevice::open(keys_from_terminal, changes_remembered);
     if (auto* device = std::get_if<std::unique_ptr<TerminalDevice>>(&opening)) {
         return present_on(std::move(*device), clock);
     }

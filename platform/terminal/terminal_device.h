@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,6 +15,7 @@
 #include "platform/terminal/frame_output.h"
 #include "platform/terminal/full_screen_restore.h"
 #include "platform/terminal/open_terminal.h"
+#include "platform/terminal/remembered_changes.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_colour.h"
 #include "platform/terminal/terminal_signals.h"
@@ -35,12 +37,19 @@ namespace terminal {
 // EIO) ends the program by TerminalGone from the next call. Paced at 60 Hz on
 // the beat: a terminal has no refresh to wait for. Each frame goes to the
 // terminal in one write.
+//
+// What ncurses writes for a change of the picture is kept (up to
+// `changes_remembered` changes, RememberedChanges), and a change that comes
+// again is written as it was, without drawing its cells or asking ncurses.
+// ncurses does not see those frames: before it draws again, it redraws the
+// whole terminal. So that a change's bytes follow from the window it starts
+// from, every update leaves the cursor (hidden) at the top left.
 class TerminalDevice final : public DisplayDevice {
   public:
     using Opening = std::variant<std::unique_ptr<TerminalDevice>, NoTerminal>;
 
     // The device, or why the terminal cannot be driven.
-    static Opening open(bool keys_from_terminal);
+    static Opening open(bool keys_from_terminal, std::size_t changes_remembered);
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -56,7 +65,8 @@ class TerminalDevice final : public DisplayDevice {
   private:
     TerminalDevice(TerminalDescription description, std::unique_ptr<TerminalSignals> signals,
                    std::unique_ptr<FullScreenRestore> restore, std::FILE* input,
-                   std::unique_ptr<FrameOutput> output, screen* terminal, bool keys_from_terminal);
+                   std::unique_ptr<FrameOutput> output, screen* terminal, bool keys_from_terminal,
+                   std::size_t changes_remembered);
 
     void leave_full_screen();
     void set_up_colours();
@@ -76,9 +86,20 @@ class TerminalDevice final : public DisplayDevice {
     bool follow_terminal_size();
     void repaint();
     void show(const Page& page);
-    void draw_cell(int row, int column, BrailleCell cell);
-    // Sends what ncurses has to draw, as one frame.
-    void refresh_frame();
+    // Writes the change as it was written before; false when it is no
+    // longer one from the window now.
+    bool replay(const RememberedChanges::Change& change);
+    // The change to `page` remembered from the window now, when one may be
+    // written; else null.
+    const RememberedChanges::Change* remembered_change(const Page& page) const;
+    // ncurses' next update redraws the whole terminal when frames went out
+    // that it did not see; true when it does.
+    bool catch_up();
+    void draw_cell(std::size_t index, BrailleCell cell);
+    // Sends what ncurses has to draw, as one frame. Gives the bytes that
+    // went out, none when it wrote nothing, or nullopt when what went out is
+    // not known (it went straight to the terminal, or failed).
+    std::optional<std::string_view> refresh_frame();
     // Bytes of the device's own, straight to the terminal.
     void write_to_terminal(std::string_view bytes);
     // ncurses leaves the full screen; the next refresh enters it again.
@@ -92,6 +113,7 @@ class TerminalDevice final : public DisplayDevice {
     std::unique_ptr<TerminalSignals> signals_;
     std::unique_ptr<FullScreenRestore> restore_;
     std::FILE* input_;
+    const int input_fd_;
     std::unique_ptr<FrameOutput> output_;
     screen* terminal_;
     const bool reads_keys_;
@@ -105,19 +127,34 @@ class TerminalDevice final : public DisplayDevice {
     // The wait just now watched the terminal, so the handling of events
     // after it need not.
     bool watched_ = false;
+    // The signals' wake may be readable: a look at the terminal saw it, or
+    // none looked. Otherwise the handling of signals need not empty it.
+    bool woken_ = true;
 
     BrailleEncoder encoder_{0, 0};
-    std::vector<BrailleCell> shown_;
+    // What ncurses' window holds, as drawn into it.
+    WindowCells window_;
     std::vector<BrailleCell> next_;
     Page last_page_{};
+    // The page a repaint draws: the one staged, else the one shown. Either
+    // last_page_ or a remembered change's (only ever until the next change
+    // is drawn or all are forgotten, which copy it to last_page_ first).
+    const Page* page_ = &last_page_;
+    // The remembered change staged, to be written when shown.
+    const RememberedChanges::Change* staged_ = nullptr;
     // The whole terminal is drawn again at the next show.
     bool redraw_pending_ = false;
+    RememberedChanges remembered_;
+    // Frames went out from memory since ncurses last drew: its picture of
+    // the terminal is that of its last update (the cursor is where it
+    // believes it, since every update leaves it at the same place).
+    bool ncurses_behind_ = false;
+    // A full update was drawn: ncurses' line hashes are those of the lines
+    // before it until the next update looks at every line.
+    bool hashes_stale_ = true;
 
     // How a colour is drawn: its colour pair and any extra attribute.
     short pair_of_colour_[16]{};
-    // The colour blanks are drawn in: that of the last lit cell drawn, at
-    // first the dots' light blue (EGA attribute 9).
-    std::uint8_t ink_ = terminal_colour(9);
     unsigned long attribute_of_colour_[16]{};
 };
 

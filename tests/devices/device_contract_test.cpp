@@ -220,7 +220,7 @@ class TerminalOnAPty final : public DeviceUnderTest {
 
     explicit TerminalOnAPty(int controller) : controller_(controller) {
         fcntl(controller_, F_SETFL, fcntl(controller_, F_GETFL) | O_NONBLOCK);
-        auto opening = terminal::TerminalDevice::open(true);
+        auto opening = terminal::TerminalDevice::open(true, terminal::CHANGES_REMEMBERED);
         auto* device = std::get_if<std::unique_ptr<terminal::TerminalDevice>>(&opening);
         if (!device) std::_Exit(2);
         presenter_ = std::make_unique<Presenter>(std::move(*device), clock_);

@@ -197,6 +197,7 @@ def idle_ms_per_frame(page, seconds=0.3):
     return (slept_after - slept) / max(1, changes_after - changes)
 
 
+@pytest.mark.timed
 @pytest.mark.parametrize("way", WAYS)
 def test_playback_keeps_the_frame_rate_and_slower_and_faster_change_it(open_page, way):
     page = open_for(open_page, way)
@@ -233,6 +234,7 @@ def frames_per_change(page, seconds):
     return intervals(page.evaluate(f"spindlesPace.changes.slice({first})"))
 
 
+@pytest.mark.timed
 def test_a_count_down_longer_than_a_frame_waits_for_the_next_frame(page):
     # Each change is shown for whole frames, as on a vertical sync: once the
     # count-down outlasts a frame, every change takes two, then three.
@@ -309,6 +311,7 @@ def test_ending_playback_shows_the_end_screen_and_it_runs_again(open_page, endin
     assert page.text_screen() is None
 
 
+@pytest.mark.timed
 def test_stray_touches_neither_end_playback_nor_change_its_speed(open_page):
     page = open_page(touch_screen=True)
     start_playback(page)

@@ -44,6 +44,7 @@ def launch(engine, frame_rate_per_second):
                                preferences={"layout.frame_rate": frame_rate_per_second})
 
 
+@pytest.mark.timed
 @pytest.mark.parametrize("engine, frames_a_second", [
     pytest.param("firefox", 120, id="firefox_at_120"),
     pytest.param("firefox", 144, id="firefox_at_144"),
@@ -87,6 +88,7 @@ def sway_at_120(work_dir):
         compositor.close()
 
 
+@pytest.mark.timed
 def test_the_window_changes_as_in_memory_on_a_120_hz_display(sway_at_120, start_spindles,
                                                              page_timeline, work_dir):
     outputs = sway_at_120.run("swaymsg", "--raw", "-t", "get_outputs")

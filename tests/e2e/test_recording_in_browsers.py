@@ -136,6 +136,7 @@ def slowed_loop(work_dir):
     return path
 
 
+@pytest.mark.timed
 def test_a_slowed_loop_keeps_its_delays_on_screen(start_browser, served, slowed_loop, work_dir):
     """Each frame stays its 36 refreshes, 0.6 s, and the next is the one after
     it in the loop: timed on screenshots over several frames."""

@@ -256,6 +256,7 @@ def test_suspend_and_resume(pane):
 
 # No terminal ----------------------------------------------------------------------
 
+@pytest.mark.timed
 def test_left_arrows_slow_playback_by_whole_refreshes(spindles):
     # The terminal keeps a 60 Hz beat, and a frame whose count-down outlasts
     # a refresh lasts the next whole number of them, as in the window. Its

@@ -239,6 +239,7 @@ def test_key_ends_playback(x_session, start_spindles, key):
 
 # The pace of playback ---------------------------------------------------------
 
+@pytest.mark.timed
 def test_left_arrows_slow_playback_by_whole_refreshes(x_session, start_spindles):
     # Once the count-down outlasts a refresh, each frame waits for the next
     # beat: 30, 20, 12 frames a second, never 50. The wait comes before the

@@ -30,11 +30,13 @@ struct TerminalOutput {
 };
 
 // The terminal TERM (and TERMINFO, when not null) name, `columns` x `rows`
-// cells. `draw(screen, end_section)` runs in the child; after it, the child
-// ends without leaving the full screen.
+// cells, keeping what it wrote for `changes_remembered` changes.
+// `draw(screen, end_section)` runs in the child; after it, the child ends
+// without leaving the full screen.
 inline TerminalOutput run_terminal_on_pty(
     int columns, int rows, const char* term, const char* terminfo,
-    const std::function<void(Screen&, const std::function<void()>&)>& draw) {
+    const std::function<void(Screen&, const std::function<void()>&)>& draw,
+    std::size_t changes_remembered = terminal::CHANGES_REMEMBERED) {
     TerminalOutput output;
     int controller = -1;
     int terminal = -1;
@@ -59,7 +61,8 @@ inline TerminalOutput run_terminal_on_pty(
         setenv("TERM", term, 1);
         if (terminfo) setenv("TERMINFO", terminfo, 1);
         SystemClock clock;
-        terminal::TerminalOpening opening = terminal::open_terminal(false, clock);
+        terminal::TerminalOpening opening =
+            terminal::open_terminal(false, clock, changes_remembered);
         auto* screen = std::get_if<std::unique_ptr<Screen>>(&opening);
         if (!screen) _exit(2);
         const auto end_section = [&] {
