@@ -135,7 +135,8 @@ TEST_F(FakeLookup, TheLookupStartsWithNoSignalIgnoredOrBlocked) {
     sigprocmask(SIG_BLOCK, &term, &mask_was);
 
     const std::filesystem::path program = scratch_.path() / "signals";
-    write_fake_program(program, "sed -n 's/^Sig\\(Blk\\|Ign\\):\\t//p' /proc/$$/status");
+    // Its own masks, from the program the lookup is once it starts.
+    write_fake_program(program, "exec sed -n 's/^Sig\\(Blk\\|Ign\\):\\t//p' /proc/self/status");
     const auto seen = output_of(program.string(), "PICTURES", milliseconds(5000), 4096);
 
     sigprocmask(SIG_SETMASK, &mask_was, nullptr);
