@@ -29,6 +29,9 @@ test_packages=(
   # the recorder's files, as tools of their own read them
   apngdis pngcheck
   xvfb xdotool imagemagick x11-utils openbox tmux
+  # the desktop's lookup of the user's pictures folder, for the window's
+  # screenshot
+  xdg-user-dirs
   # the daemon that runs the program as its hack; a session bus of the
   # tests' own and a stand-in for the desktop's screensaver on it
   xscreensaver dbus-daemon python3-gi gir1.2-glib-2.0

@@ -54,10 +54,19 @@ std::vector<std::uint8_t> pixel_aspect(PixelScale scale) {
     return data;
 }
 
+constexpr std::uint16_t MILLISECONDS_PER_SECOND = 1000;
+
+// The moment `refreshes` of a 60 Hz display end on, to the nearest
+// millisecond (never half way: a refresh is 16 2/3 ms).
+std::uint64_t moment_in_milliseconds(std::uint64_t refreshes) {
+    constexpr std::uint64_t PER_SECOND = AnimatedPng::REFRESHES_PER_SECOND;
+    return (refreshes * MILLISECONDS_PER_SECOND + PER_SECOND / 2) / PER_SECOND;
+}
+
 }  // namespace
 
-AnimatedPng::AnimatedPng(PixelScale scale, Plays plays, ByteSink& out)
-    : scale_(scale), plays_(plays), out_(out) {
+AnimatedPng::AnimatedPng(PixelScale scale, Plays plays, Delays delays, ByteSink& out)
+    : scale_(scale), plays_(plays), delays_(delays), out_(out) {
     if (scale.across < 1 || scale.down < 1) throw std::invalid_argument("AnimatedPng: no scale");
     out_.append(png::SIGNATURE);
     written_ += sizeof png::SIGNATURE;
@@ -82,10 +91,12 @@ void AnimatedPng::add(const Page& page, std::uint64_t refreshes) {
 void AnimatedPng::write_pending() {
     const Page& page = pending_->page;
     std::uint64_t left = pending_->refreshes;
-    const auto take_delay = [&left] {
-        const auto delay = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, LONGEST_DELAY));
-        left -= delay;
-        return delay;
+    const std::uint64_t longest =
+        delays_ == Delays::sixtieths ? LONGEST_DELAY : LONGEST_DELAY_IN_MILLISECONDS;
+    const auto take_delay = [&left, longest] {
+        const auto refreshes = static_cast<std::uint32_t>(std::min(left, longest));
+        left -= refreshes;
+        return refreshes;
     };
     const PixelRect whole{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
     if (!shown_) {
@@ -102,14 +113,22 @@ void AnimatedPng::write_pending() {
     pending_.reset();
 }
 
-void AnimatedPng::write_unchanged_frame(std::uint32_t delay) {
+void AnimatedPng::write_unchanged_frame(std::uint32_t refreshes) {
     // Image pixel (0, 0), whose colour is page pixel (0, 0)'s at any scale.
     const PixelRect corner{0, 0, 1, 1};
-    write_frame_control(corner, delay, PixelScale{1, 1});
+    write_frame_control(corner, refreshes, PixelScale{1, 1});
     write_frame_data(image_data(*shown_, corner, PixelScale{1, 1}));
 }
 
-void AnimatedPng::write_frame_control(PixelRect area, std::uint32_t delay, PixelScale scale) {
+void AnimatedPng::write_frame_control(PixelRect area, std::uint32_t refreshes, PixelScale scale) {
+    std::uint64_t delay = refreshes;
+    std::uint16_t per_second = REFRESHES_PER_SECOND;
+    if (delays_ == Delays::milliseconds) {
+        delay = moment_in_milliseconds(refreshes_written_ + refreshes) -
+                moment_in_milliseconds(refreshes_written_);
+        per_second = MILLISECONDS_PER_SECOND;
+    }
+    refreshes_written_ += refreshes;
     std::vector<std::uint8_t> data;
     put_u32(data, sequence_++);
     put_u32(data, static_cast<std::uint32_t>(area.width * scale.across));
@@ -117,7 +136,7 @@ void AnimatedPng::write_frame_control(PixelRect area, std::uint32_t delay, Pixel
     put_u32(data, static_cast<std::uint32_t>(area.x * scale.across));
     put_u32(data, static_cast<std::uint32_t>(area.y * scale.down));
     put_u16(data, static_cast<std::uint16_t>(delay));
-    put_u16(data, REFRESHES_PER_SECOND);
+    put_u16(data, per_second);
     data.push_back(DISPOSE_OP_NONE);
     data.push_back(BLEND_OP_SOURCE);
     write_chunk("fcTL", data);

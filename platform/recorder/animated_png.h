@@ -17,25 +17,41 @@ enum class Plays {
     for_ever,  // a loop
 };
 
+// What the frames' delays are counted in.
+enum class Delays {
+    // Sixtieths of a second: each frame lasts its refreshes exactly.
+    sixtieths,
+    // Whole milliseconds, each frame's chosen so that the running total of
+    // the delays is always the 60 Hz moment its frame ends on, rounded to the
+    // millisecond (a refresh is 16 or 17 ms, six of them 100 ms): browsers
+    // keep a delay in whole milliseconds, rounded down, and would play 1/60 s
+    // as 16 ms, 4 % fast.
+    milliseconds,
+};
+
 // An animated PNG of pages as a 60 Hz display shows them, written to a sink
 // as it goes: the 16 colours of the EGA palette, 4 bits a pixel, each page at
 // `scale`.
 //
 // Each frame holds the changed rectangle only (the first, the whole
 // picture), drawn over what the frames before it left: the pictures a viewer
-// composes are the pages, exactly. Each lasts its refreshes (a delay in
-// sixtieths of a second). A page equal to the one before it adds its
-// refreshes to that frame; a frame longer than one delay can say goes on in
-// frames that change nothing. A page's frame is written once the next page
-// comes (its time may still grow until then) or at `finish`.
+// composes are the pages, exactly. Each lasts its refreshes, in `delays`. A
+// page equal to the one before it adds its refreshes to that frame; a frame
+// longer than one delay can say goes on in frames that change nothing. A
+// page's frame is written once the next page comes (its time may still grow
+// until then) or at `finish`.
 class AnimatedPng {
   public:
     static constexpr std::uint16_t REFRESHES_PER_SECOND = 60;
-    // The longest delay of one frame, in refreshes.
+    // The most refreshes one frame's delay says, in each unit: 65535
+    // sixtieths; in milliseconds, as many refreshes as never round to more
+    // than 65535 ms.
     static constexpr std::uint32_t LONGEST_DELAY = 0xFFFF;
+    static constexpr std::uint32_t LONGEST_DELAY_IN_MILLISECONDS =
+        (LONGEST_DELAY - 1) * REFRESHES_PER_SECOND / 1000;
 
     // Writes the head of the file to `out`, which must outlive it.
-    AnimatedPng(PixelScale scale, Plays plays, ByteSink& out);
+    AnimatedPng(PixelScale scale, Plays plays, Delays delays, ByteSink& out);
 
     // `page` follows the pages added before it, for `refreshes` (at least 1).
     void add(const Page& page, std::uint64_t refreshes);
@@ -54,15 +70,16 @@ class AnimatedPng {
     };
 
     void write_pending();
-    void write_unchanged_frame(std::uint32_t delay);
-    // `area` in page pixels, at `scale`.
-    void write_frame_control(PixelRect area, std::uint32_t delay, PixelScale scale);
+    void write_unchanged_frame(std::uint32_t refreshes);
+    // `area` in page pixels, at `scale`, for `refreshes`.
+    void write_frame_control(PixelRect area, std::uint32_t refreshes, PixelScale scale);
     void write_frame_data(const std::vector<std::uint8_t>& data);
     void write_chunk(const char* type, const std::vector<std::uint8_t>& data);
     std::vector<std::uint8_t> animation_control() const;
 
     PixelScale scale_;
     Plays plays_;
+    Delays delays_;
     ByteSink& out_;
     // Where the animation control chunk is, for its count of frames.
     std::size_t animation_control_at_ = 0;
@@ -72,6 +89,8 @@ class AnimatedPng {
     // The page added last, whose duration may still grow.
     std::optional<Pending> pending_;
     std::uint32_t frame_count_ = 0;
+    // The refreshes of the frames written.
+    std::uint64_t refreshes_written_ = 0;
     std::uint32_t sequence_ = 0;
     bool finished_ = false;
 };

@@ -9,7 +9,7 @@ Recording::Recording(const RecordingChoice& choice, ByteSink& out) : choice_(cho
     if (choice.length < 1 || choice.cycle_pages < 1) {
         throw std::invalid_argument("Recording: no length, or no cycle");
     }
-    if (!choice_.loop) png_.emplace(choice_.scale, Plays::once, out_);
+    if (!choice_.loop) png_.emplace(choice_.scale, Plays::once, Delays::sixtieths, out_);
 }
 
 void Recording::page_shown(const Page& page) {
@@ -45,7 +45,7 @@ void Recording::finish() {
         throw NoCycle("the run did not end on a cycle of " + std::to_string(cycle) +
                       " pages shown twice at one speed");
     }
-    AnimatedPng png(choice_.scale, Plays::for_ever, out_);
+    AnimatedPng png(choice_.scale, Plays::for_ever, Delays::milliseconds, out_);
     for (std::size_t i = cycle; i < 2 * cycle; ++i) {
         png.add(latest_[i].page, static_cast<std::uint64_t>(latest_[i].refreshes));
     }

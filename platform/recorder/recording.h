@@ -34,7 +34,9 @@ struct NoCycle : std::runtime_error {
 
 // The pages of a run as a 60 Hz display showed them, each with its stay, made
 // into an animated PNG: all of them up to the length (the last one cut
-// there), or the loop.
+// there), their delays in sixtieths of a second, exact; or the loop, which is
+// for sharing in browsers, its delays in milliseconds that keep the 60 Hz
+// moments (Delays::milliseconds).
 //
 // The loop is the last cycle of pages whose pages and stays the cycle before
 // it showed too: playback at one speed. The last page of the run is never in

@@ -23,6 +23,7 @@ KeyDownMeaning meaning_of_key_down(const SDL_Keysym& key, bool is_repeat) {
 
     // A held host key toggles once, not at the key repeat's rate.
     if ((enter && alt) || key.sym == SDLK_F11) return {.toggles_fullscreen = !is_repeat, .key = {}};
+    if (key.sym == SDLK_PRINTSCREEN) return {.saves_screenshot = !is_repeat, .key = {}};
 
     if (enter) return {.key = KeyString::ordinary(keys::ENTER)};
     if (key.sym == SDLK_ESCAPE) return {.key = KeyString::ordinary(keys::ESC)};

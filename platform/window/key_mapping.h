@@ -18,6 +18,8 @@ namespace window {
 struct KeyDownMeaning {
     // Alt+Enter or F11: a host key, never a keystroke for the program.
     bool toggles_fullscreen = false;
+    // Print Screen: a host key too.
+    bool saves_screenshot = false;
     std::optional<KeyString> key;
 };
 

@@ -28,8 +28,9 @@ class PictureRenderer {
     // Null when the renderer cannot hold the page's texture.
     static std::unique_ptr<PictureRenderer> create(SDL_Renderer* renderer);
 
-    // The page to draw from now on.
+    // The page to draw from now on, and the one set last.
     void set_page(const Page& page);
+    const Page& page() const { return page_; }
     // Draws the current page over the whole output, the bars black. Does not
     // present.
     void draw();

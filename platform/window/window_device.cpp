@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -9,9 +10,12 @@
 #include "platform/core/frame_pacer.h"
 #include "platform/core/program_ended.h"
 #include "platform/window/key_mapping.h"
+#include "platform/window/pictures_folder.h"
+#include "platform/window/screenshot.h"
 #include "platform/window/vsync_check.h"
 #include "platform/window/window_making.h"
 #include "platform/window/window_size_limit.h"
+#include "platform/window/window_title.h"
 
 namespace window {
 
@@ -171,6 +175,19 @@ void WindowDevice::toggle_fullscreen() {
     redraw_needed_ = true;
 }
 
+const Page& WindowDevice::page() const {
+    return shared_ ? shared_->page() : picture().page();
+}
+
+void WindowDevice::save_screenshot(Deadline now) {
+    const std::time_t moment = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&moment, &local);
+    const SavedScreenshot saved = window::save_screenshot(page(), local, pictures_folder());
+    set_window_title(window(), title_after(saved, home_folder()).c_str());
+    title_back_at_ = now + SCREENSHOT_TITLE_STAYS;
+}
+
 void WindowDevice::handle(const SDL_Event& event, Deadline now, KeyboardBuffer* keys) {
     switch (event.type) {
         case SDL_QUIT:
@@ -203,6 +220,7 @@ void WindowDevice::handle(const SDL_Event& event, Deadline now, KeyboardBuffer* 
         case SDL_KEYDOWN: {
             const auto meaning = meaning_of_key_down(event.key.keysym, event.key.repeat != 0);
             if (meaning.toggles_fullscreen) toggle_fullscreen();
+            if (meaning.saves_screenshot) save_screenshot(now);
             if (meaning.key && keys != nullptr) keys->push(*meaning.key);
             break;
         }
@@ -237,13 +255,19 @@ void WindowDevice::handle_events(Deadline now, EventScope scope, KeyboardBuffer*
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) handle(event, now, keys);
     pointer_.update(now);
+    if (title_back_at_ && now >= *title_back_at_) {
+        set_window_title(window(), WINDOW_TITLE);
+        title_back_at_.reset();
+    }
     screensaver_.follow((SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) != 0);
     if (redraw_needed_) redraw();
 }
 
 Deadline WindowDevice::wake_by(Deadline now, Deadline until) const {
-    // A still pointer due to go away wakes the wait earlier.
-    return std::min(until, pointer_.next_change(now).value_or(until));
+    // A still pointer due to go away, or a title due back, wakes the wait
+    // earlier.
+    return std::min(
+        {until, pointer_.next_change(now).value_or(until), title_back_at_.value_or(until)});
 }
 
 EventWait WindowDevice::wait_for_events(Deadline now, Deadline until, EventScope scope) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -18,10 +19,12 @@ namespace window {
 // The visual page in an SDL window: drawn by its PictureRenderer, shown on
 // the refresh where the renderer's vertical sync was measured to be real and
 // the window is shown, else on the beat. Alt+Enter and F11 toggle
-// fullscreen; closing the window ends the program with status 0; typed keys
-// and the pads' presses go into the keyboard buffer; the pointer hides when
-// still. The window asks to be kept at least as large as its picture stays
-// legible at.
+// fullscreen; Print Screen saves the page as a picture in the user's
+// pictures folder, and the title says where (or why not) for a few seconds;
+// closing the window ends the program with status 0; typed keys and the
+// pads' presses go into the keyboard buffer; the pointer hides when still.
+// The window asks to be kept at least as large as its picture stays legible
+// at.
 //
 // It calls SDL as if the display never failed: the program shows it through
 // SurvivingWindow (survival/), which makes every call to it through the
@@ -50,8 +53,11 @@ class WindowDevice final : public DisplayDevice {
     EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) override;
     void finish() override;
 
-    // When a wait from `now` must end at the latest, for `until` or the
-    // pointer's next change.
+    // How long the title says what a screenshot did.
+    static constexpr auto SCREENSHOT_TITLE_STAYS = std::chrono::seconds(4);
+
+    // When a wait from `now` must end at the latest, for `until`, the
+    // pointer's next change or the title's return.
     Deadline wake_by(Deadline now, Deadline until) const;
 
     // What closing does, in two steps: the picture, the renderer and the
@@ -74,6 +80,9 @@ class WindowDevice final : public DisplayDevice {
     bool within_useful_size();
     void handle(const SDL_Event& event, Deadline now, KeyboardBuffer* keys);
     void toggle_fullscreen();
+    void save_screenshot(Deadline now);
+    // The page set last: the one on screen.
+    const Page& page() const;
     // Draws and presents the current page again (after a resize or an
     // exposure), outside the beat of page changes.
     void redraw();
@@ -101,6 +110,8 @@ class WindowDevice final : public DisplayDevice {
     // The staged page was drawn, and is presented.
     bool staged_shown_ = false;
     bool redraw_needed_ = false;
+    // When the title goes back to the window's own, after a screenshot's.
+    std::optional<Deadline> title_back_at_;
 };
 
 }  // namespace window

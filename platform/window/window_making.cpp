@@ -25,7 +25,7 @@ WindowSize usable_area() {
 WindowPtr create_hidden_window(WindowSize size, bool fullscreen) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    return WindowPtr(SDL_CreateWindow("Spindles", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    return WindowPtr(SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       size.width, size.height, flags));
 }
 

@@ -9,6 +9,9 @@
 
 namespace window {
 
+// The window's title; what a screenshot did follows it for a few seconds.
+inline constexpr char WINDOW_TITLE[] = "Spindles";
+
 // The size the window opens at where the screen has room for it.
 inline constexpr WindowSize PREFERRED_SIZE{960, 720};
 
@@ -21,7 +24,7 @@ bool is_real_display_driver(const char* name);
 // unknown.
 WindowSize usable_area();
 
-// The window titled "Spindles", `size`, resizable, with the display's real
+// The window titled WINDOW_TITLE, `size`, resizable, with the display's real
 // pixels, fullscreen at the desktop's resolution when asked. Made hidden, to
 // be shown once its renderer exists: on X11 SDL's OpenGL renderer makes its
 // window again, for OpenGL, and no window should show that goes away again.

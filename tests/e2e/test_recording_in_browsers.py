@@ -1,11 +1,13 @@
 """The recorder's loops as a web page shows them, an `<img>` in each engine:
 the README's picture shows its frames exactly, a loop slowed by Left arrows
 keeps its delays on screen, and where the engine decodes images for scripts
-(ImageDecoder) it reads the frames, delays and endless looping as written."""
+(ImageDecoder) it reads the frames, delays and endless looping as written,
+each frame ending on the moment a 60 Hz display shows the next page."""
 
 import functools
 import json
 import http.server
+import itertools
 import os
 import shutil
 import subprocess
@@ -139,7 +141,7 @@ def test_a_slowed_loop_keeps_its_delays_on_screen(start_browser, served, slowed_
     """Each frame stays its 36 refreshes, 0.6 s, and the next is the one after
     it in the loop: timed on screenshots over several frames."""
     frames = loop_frames(slowed_loop, 320, 200, work_dir)
-    assert [delay for _, delay in frames] == [(SLOWED_REFRESHES, 60)] * 6
+    assert [delay for _, delay in frames] == [(600, 1000)] * 6
     driver = open_loop(start_browser, served, slowed_loop)
     changes = []
     shown = shown_frame(driver, frames, 320, 200)
@@ -152,7 +154,8 @@ def test_a_slowed_loop_keeps_its_delays_on_screen(start_browser, served, slowed_
             # The change came between the two screenshots.
             changes.append((before + time.monotonic()) / 2)
             shown = now
-    assert len(changes) >= 6, f"{driver.engine} changed frames {len(changes)} times in 20 s"
+    # Over a whole cycle at least: six changes after the first.
+    assert len(changes) >= 7, f"{driver.engine} changed frames {len(changes)} times in 20 s"
     stay = (changes[-1] - changes[0]) / (len(changes) - 1)
     assert abs(stay - SLOWED_REFRESHES / 60) < 0.15 * SLOWED_REFRESHES / 60, (
         f"{driver.engine} showed each frame {stay:.3f} s")
@@ -176,19 +179,29 @@ DECODED = """(async () => {
 })()"""
 
 
+# Where each frame of a cycle ends, in milliseconds: the moments a 60 Hz
+# display shows the next page on, rounded, each frame of the README's loop
+# lasting a refresh (16 2/3 ms) and each of the slowed one's 36 (0.6 s).
+CYCLE_ENDS_MS = {
+    "readme": [17, 33, 50, 67, 83, 100],
+    "slowed": [600, 1200, 1800, 2400, 3000, 3600],
+}
+
+
 @pytest.mark.parametrize("which", ["readme", "slowed"])
 def test_the_engines_decoder_reads_the_loop_as_written(start_browser, served, slowed_loop,
                                                        engine, which):
+    """The delays are whole milliseconds, which the engines keep as they are
+    (they round any other delay down to a millisecond, as they do for every
+    animated image, so that 1/60 s would be 16 ms): over a whole cycle, each
+    frame ends where a 60 Hz display shows the next page."""
     path = README_LOOP if which == "readme" else slowed_loop
-    refreshes = 1 if which == "readme" else SLOWED_REFRESHES
     driver = open_loop(start_browser, served, path)
     if not driver.evaluate("typeof ImageDecoder === 'function'"):
         pytest.skip(f"{engine}: no ImageDecoder to read a file's frames with")
     decoded = json.loads(driver.evaluate(DECODED, await_promise=True))
     assert decoded["frames"] == 6
     assert decoded["repetitions"] == "for ever"
-    # In microseconds; the engines keep whole milliseconds, rounded down, as
-    # they do for every animated image (1/60 s is 16 ms there).
-    exact = refreshes * 1e6 / 60
-    for duration in decoded["durations"]:
-        assert duration in (round(exact), exact // 1000 * 1000), decoded
+    # In microseconds.
+    ends = list(itertools.accumulate(decoded["durations"]))
+    assert ends == [ms * 1000 for ms in CYCLE_ENDS_MS[which]], decoded

@@ -4,15 +4,17 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "tests/recorder/apng_reader.h"
+#include "tests/png/apng_reader.h"
 #include "tests/recorder/recorded_pages.h"
 #include "tests/support/case_name.h"
 
 namespace {
 
 using recorder::AnimatedPng;
+using recorder::Delays;
 using recorder::FOUR_BY_THREE;
 using recorder::PAGE_AS_IT_IS;
 using recorder::PixelScale;
@@ -46,7 +48,8 @@ struct Decoded {
 
 // An animated PNG written to memory.
 struct InMemory {
-    InMemory(PixelScale scale, Plays plays) : png(scale, plays, bytes) {}
+    InMemory(PixelScale scale, Plays plays, Delays delays = Delays::sixtieths)
+        : png(scale, plays, delays, bytes) {}
 
     Decoded decode() {
         png.finish();
@@ -200,6 +203,74 @@ TEST(AnimatedPngFrames, AShowingLongerThanADelayGoesOnUnchanged) {
             << "frame " << i;
     }
     EXPECT_EQ(where_picture_differs(decoded.pictures[4], Page{}, FOUR_BY_THREE), "");
+}
+
+// The delays of a file's frames, as numerator / denominator.
+std::vector<std::pair<int, int>> delays_of(const ApngFile& file) {
+    std::vector<std::pair<int, int>> delays;
+    for (const ApngFrame& frame : file.frames) {
+        delays.emplace_back(frame.delay_numerator, frame.delay_denominator);
+    }
+    return delays;
+}
+
+struct MillisecondsCase {
+    std::string name;
+    std::vector<std::uint32_t> refreshes;  // of frames of different pages
+    std::vector<std::pair<int, int>> delays;
+};
+
+void PrintTo(const MillisecondsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DelaysInMilliseconds : public testing::TestWithParam<MillisecondsCase> {};
+
+// Each delay is the 60 Hz moment its frame ends on, to the nearest
+// millisecond, less the moment it starts on: the running total never strays
+// half a millisecond from the display's.
+TEST_P(DelaysInMilliseconds, KeepTheSixtyHertzMoments) {
+    InMemory recording(PAGE_AS_IT_IS, Plays::for_ever, Delays::milliseconds);
+    for (std::size_t i = 0; i < GetParam().refreshes.size(); ++i) {
+        recording.png.add(page_with({{static_cast<int>(i), 0, 9}}), GetParam().refreshes[i]);
+    }
+    const ApngFile file = recording.decode().file;
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(delays_of(file), GetParam().delays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, DelaysInMilliseconds,
+    testing::Values(
+        // 16 2/3, 33 1/3, 50, 66 2/3, 83 1/3, 100 ms: 100 ms in all.
+        MillisecondsCase{"SixOfOneRefresh",
+                         {1, 1, 1, 1, 1, 1},
+                         {{17, 1000}, {16, 1000}, {17, 1000}, {17, 1000}, {16, 1000}, {17, 1000}}},
+        MillisecondsCase{"TwoRefreshesEach", {2, 2, 2}, {{33, 1000}, {34, 1000}, {33, 1000}}},
+        MillisecondsCase{"ThreeIsAWholeNumber", {3, 3}, {{50, 1000}, {50, 1000}}},
+        MillisecondsCase{"Uneven", {1, 4, 2}, {{17, 1000}, {66, 1000}, {34, 1000}}},
+        // Slowed playback: 36 refreshes, 0.6 s.
+        MillisecondsCase{"Slowed", {36, 36}, {{600, 1000}, {600, 1000}}}),
+    CaseName{});
+
+// 65535 ms hold 3932 refreshes at most: a page shown longer goes on in
+// frames that change nothing, whose moments still add up.
+TEST(AnimatedPngFrames, AShowingLongerThanADelayInMillisecondsGoesOnUnchanged) {
+    const Page dot = page_with({{0, 0, 12}, {200, 100, 9}});
+    InMemory recording(PAGE_AS_IT_IS, Plays::for_ever, Delays::milliseconds);
+    recording.png.add(Page{}, 1);
+    recording.png.add(dot, 2 * 3932 + 2);
+    recording.png.add(Page{}, 1);
+    const Decoded decoded = recording.decode();
+    ASSERT_EQ(decoded.file.error, "");
+    // Moments 17, 65550, 131083, 131117, 131133 ms.
+    EXPECT_EQ(delays_of(decoded.file),
+              (std::vector<std::pair<int, int>>{
+                  {17, 1000}, {65533, 1000}, {65533, 1000}, {34, 1000}, {16, 1000}}));
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(where_picture_differs(decoded.pictures[i], dot, PAGE_AS_IT_IS), "")
+            << "frame " << i;
+    }
 }
 
 TEST(AnimatedPngRefusals, APageShownForNoRefresh) {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <map>
 
-#include "tests/recorder/apng_reader.h"
+#include "tests/png/apng_reader.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ class DecodedElsewhere : public testing::TestWithParam<ScaleCase> {
   protected:
     std::string written(const std::vector<Shown>& shown) {
         recorder::MemoryBytes out;
-        AnimatedPng png(GetParam().scale, Plays::for_ever, out);
+        AnimatedPng png(GetParam().scale, Plays::for_ever, recorder::Delays::sixtieths, out);
         for (const Shown& s : shown) png.add(s.page, s.refreshes);
         png.finish();
         const std::vector<std::uint8_t>& bytes = out.bytes();

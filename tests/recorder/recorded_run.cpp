@@ -12,7 +12,7 @@
 #include "platform/memory/recording_text_screen.h"
 #include "platform/memory/scripted_keys.h"
 #include "platform/recorder/open_recorder.h"
-#include "tests/recorder/apng_reader.h"
+#include "tests/png/apng_reader.h"
 #include "tests/recorder/recorded_pages.h"
 #include "tests/support/drawing_facts.h"
 
@@ -129,19 +129,49 @@ std::optional<Page> page_shown_by(const std::vector<std::uint8_t>& picture,
     return page;
 }
 
+namespace {
+
+// The refreshes of a 60 Hz display that end on the moment `milliseconds`,
+// rounded to the millisecond; none when no refresh does.
+std::optional<long> refreshes_ending_on(long milliseconds) {
+    const long refreshes = (milliseconds * 60 + 500) / 1000;
+    if ((refreshes * 1000 + 30) / 60 != milliseconds) return std::nullopt;
+    return refreshes;
+}
+
+}  // namespace
+
 FramesRead frames_read(const std::string& path, recorder::PixelScale scale) {
     FramesRead read;
+    long milliseconds = 0;
+    long refreshes = 0;
+    const auto fail = [&](const std::string& why) {
+        read.error = "frame " + std::to_string(read.frames.size()) + " " + why;
+    };
     const ApngFile file =
         read_apng_file(path, [&](const ApngFrame& frame, const std::vector<std::uint8_t>& picture) {
             if (!read.error.empty()) return;
             const std::optional<Page> page = page_shown_by(picture, scale);
-            if (!page) {
-                read.error = "frame " + std::to_string(read.frames.size()) + " is not a page";
-            } else if (frame.delay_denominator != 60) {
-                read.error = "a delay in 1/" + std::to_string(frame.delay_denominator) + " s";
-            } else {
-                read.frames.push_back({memory::page_digest(*page), frame.delay_numerator});
+            if (!page) return fail("is not a page");
+            if (read.delays_per_second == 0) read.delays_per_second = frame.delay_denominator;
+            if (frame.delay_denominator != read.delays_per_second) {
+                return fail("has its delay in 1/" + std::to_string(frame.delay_denominator) +
+                            " s, the frames before it in 1/" +
+                            std::to_string(read.delays_per_second) + " s");
             }
+            long lasted = frame.delay_numerator;
+            if (read.delays_per_second == 1000) {
+                milliseconds += frame.delay_numerator;
+                const std::optional<long> ended = refreshes_ending_on(milliseconds);
+                if (!ended) {
+                    return fail("ends at " + std::to_string(milliseconds) + " ms, no 60 Hz moment");
+                }
+                lasted = *ended - refreshes;
+                refreshes = *ended;
+            } else if (read.delays_per_second != 60) {
+                return fail("has its delay in 1/" + std::to_string(read.delays_per_second) + " s");
+            }
+            read.frames.push_back({memory::page_digest(*page), lasted});
         });
     if (!file.error.empty()) read.error = file.error;
     read.plays = file.plays;

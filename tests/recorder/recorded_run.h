@@ -68,12 +68,15 @@ RecorderRun record(const KeyScript& script, const recorder::RecordingChoice& cho
                    const std::string& path);
 
 // The frames of an animated PNG at `scale` composed by the tests' own
-// reader, as digests of the pages they show with their delays; an error
-// instead when the file cannot be read, a delay is not in sixtieths, or a
-// picture is not a page at that scale.
+// reader, as digests of the pages they show with the refreshes each lasts;
+// an error instead when the file cannot be read, a picture is not a page at
+// that scale, or the delays are neither all in sixtieths of a second nor all
+// in milliseconds whose running total is always a 60 Hz moment, rounded.
 struct FramesRead {
     std::vector<ShownPage> frames;
     std::uint32_t plays = 0;
+    // What every delay is counted in: 60 or 1000 a second.
+    int delays_per_second = 0;
     std::string error;
 };
 FramesRead frames_read(const std::string& path, recorder::PixelScale scale);

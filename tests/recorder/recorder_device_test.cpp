@@ -38,6 +38,7 @@ TEST_P(RecordedRun, HoldsEveryPageTheRunShowedForItsRefreshes) {
         frames_of(pages_in_memory(GetParam().script, polls_past_the_length()), choice.length);
     ASSERT_GT(expected.size(), 2u);
     EXPECT_EQ(read.frames, expected);
+    EXPECT_EQ(read.delays_per_second, 60) << "exact";
     EXPECT_EQ(read.plays, 1u);
 }
 
@@ -79,6 +80,7 @@ TEST(RecordedLoop, IsTheLastCycleOfPlaybackPlayedForEver) {
     const FramesRead read = frames_read(path, choice.scale);
     ASSERT_EQ(read.error, "");
     EXPECT_EQ(read.plays, 0u);
+    EXPECT_EQ(read.delays_per_second, 1000) << "as browsers keep them";
 
     // The six pages before the last, whose stay the end of the input cut.
     const std::vector<ShownPage> pages = pages_in_memory(script, 0);

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
-#include "tests/recorder/apng_reader.h"
+#include "tests/png/apng_reader.h"
 #include "tests/recorder/recorded_pages.h"
 
 namespace {
@@ -61,11 +62,19 @@ class RecordedRun {
     Recording recording_;
 };
 
-std::vector<int> delays(const ApngFile& file) {
-    std::vector<int> found;
-    for (const ApngFrame& frame : file.frames) found.push_back(frame.delay_numerator);
+// Each frame's delay: numerator / denominator.
+using Delays = std::vector<std::pair<int, int>>;
+Delays delays(const ApngFile& file) {
+    Delays found;
+    for (const ApngFrame& frame : file.frames) {
+        found.emplace_back(frame.delay_numerator, frame.delay_denominator);
+    }
     return found;
 }
+
+// Six refreshes at 60 Hz in whole milliseconds: 100 ms.
+const Delays SIX_REFRESHES = {{17, 1000}, {16, 1000}, {17, 1000},
+                              {17, 1000}, {16, 1000}, {17, 1000}};
 
 TEST(WholeRecording, EveryPageForItsStayPlayedOnce) {
     RecordedRun run(choice(RecordingChoice::DEFAULT_LENGTH, false));
@@ -74,7 +83,7 @@ TEST(WholeRecording, EveryPageForItsStayPlayedOnce) {
     run.show(numbered(2), 4);
     const Written written = run.written();
     ASSERT_EQ(written.file.error, "");
-    EXPECT_EQ(delays(written.file), (std::vector<int>{2, 1, 4}));
+    EXPECT_EQ(delays(written.file), (Delays{{2, 60}, {1, 60}, {4, 60}})) << "in sixtieths";
     EXPECT_EQ(written.file.plays, 1u);
     EXPECT_EQ(where_picture_differs(written.pictures[2], numbered(2), PAGE_AS_IT_IS), "");
 }
@@ -88,7 +97,7 @@ TEST(WholeRecording, EndsAtItsLengthWithTheLastStayCut) {
     run.show(numbered(2), 1);
     const Written written = run.written();
     ASSERT_EQ(written.file.error, "");
-    EXPECT_EQ(delays(written.file), (std::vector<int>{4, 6}));
+    EXPECT_EQ(delays(written.file), (Delays{{4, 60}, {6, 60}}));
 }
 
 TEST(LoopRecording, IsTheLastCycleShownTwicePlayedForEver) {
@@ -104,7 +113,7 @@ TEST(LoopRecording, IsTheLastCycleShownTwicePlayedForEver) {
     const Written written = run.written();
     ASSERT_EQ(written.file.error, "");
     EXPECT_EQ(written.file.plays, 0u);
-    EXPECT_EQ(delays(written.file), (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(delays(written.file), SIX_REFRESHES) << "in milliseconds, for browsers";
     ASSERT_EQ(written.pictures.size(), 6u);
     for (int n = 1; n <= 6; ++n) {
         EXPECT_EQ(where_picture_differs(written.pictures[static_cast<std::size_t>(n - 1)],
@@ -123,7 +132,7 @@ TEST(LoopRecording, PagesAlikeInACycleMakeOneFrame) {
     run.show(numbered(1), 1);
     const Written written = run.written();
     ASSERT_EQ(written.file.error, "");
-    EXPECT_EQ(delays(written.file), (std::vector<int>{2, 10}));
+    EXPECT_EQ(delays(written.file), (Delays{{33, 1000}, {167, 1000}}));
 }
 
 TEST(LoopRecording, LeavesOutTheLastPageWhoseStayWasCut) {
@@ -133,7 +142,7 @@ TEST(LoopRecording, LeavesOutTheLastPageWhoseStayWasCut) {
     run.cycle(1);
     run.show(numbered(1), 5);
     EXPECT_TRUE(run.recording().has_its_length());
-    EXPECT_EQ(delays(run.written().file), (std::vector<int>{1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(delays(run.written().file), SIX_REFRESHES);
 }
 
 TEST(LoopRecording, NeedsTheCycleTwiceAtOneSpeed) {

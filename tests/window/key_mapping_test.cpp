@@ -105,6 +105,25 @@ TEST(HostKeys, AltEnterAndF11ToggleFullscreenAndNeverReachTheProgram) {
     }
 }
 
+TEST(HostKeys, PrintScreenSavesAScreenshotAndNeverReachesTheProgram) {
+    for (const auto& keysym :
+         {key(SDLK_PRINTSCREEN), key(SDLK_PRINTSCREEN, KMOD_LSHIFT),
+          key(SDLK_PRINTSCREEN, KMOD_LCTRL), key(SDLK_PRINTSCREEN, KMOD_NUM)}) {
+        const auto meaning = meaning_of_key_down(keysym, false);
+        EXPECT_TRUE(meaning.saves_screenshot) << keysym.mod;
+        EXPECT_FALSE(meaning.toggles_fullscreen) << keysym.mod;
+        EXPECT_FALSE(meaning.key.has_value()) << keysym.mod;
+    }
+    EXPECT_FALSE(meaning_of_key_down(key(SDLK_F11), false).saves_screenshot);
+    EXPECT_FALSE(meaning_of_key_down(key(SDLK_RETURN), false).saves_screenshot);
+}
+
+TEST(HostKeys, HeldPrintScreenSavesOnlyOnce) {
+    const auto repeated = meaning_of_key_down(key(SDLK_PRINTSCREEN), true);
+    EXPECT_FALSE(repeated.saves_screenshot);
+    EXPECT_FALSE(repeated.key.has_value());
+}
+
 TEST(HostKeys, HeldHostKeyTogglesOnlyOnce) {
     const auto repeated = meaning_of_key_down(key(SDLK_F11), true);
     EXPECT_FALSE(repeated.toggles_fullscreen);

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/keyboard_buffer.h"
@@ -16,8 +18,12 @@
 #include "platform/core/program_ended.h"
 #include "platform/window/survival/display_door.h"
 #include "platform/window/survival/surviving_window.h"
+#include "tests/png/apng_reader.h"
+#include "tests/recorder/recorded_pages.h"
 #include "tests/support/case_name.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/window/dummy_window.h"
+#include "tests/window/variable_set_to.h"
 
 namespace window {
 namespace {
@@ -172,6 +178,60 @@ TEST_F(DummyWindowDevice, AsksToBeKeptAtLeastAsLargeAsThePictureStaysLegibleAt) 
     SDL_GetWindowSize(device_->window(), &width, &height);
     EXPECT_EQ(width, 320);
     EXPECT_EQ(height, 240);
+}
+
+// Print Screen with the home folder a scratch one, where the pictures go
+// with no pictures folder of the user's own.
+class ScreenshotOfTheWindow : public DummyWindowDevice {
+  protected:
+    // The one picture file in the home folder.
+    std::filesystem::path saved() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(home_.path())) {
+            files.push_back(entry.path());
+        }
+        EXPECT_EQ(files.size(), 1u);
+        return files.empty() ? std::filesystem::path() : files.front();
+    }
+    std::string title() const { return SDL_GetWindowTitle(device_->window()); }
+
+    ScratchFolder home_;
+    VariableSetTo home_set_{"HOME", home_.string().c_str()};
+    VariableSetTo config_set_{"XDG_CONFIG_HOME", (home_.string() + "/.config").c_str()};
+};
+
+TEST_F(ScreenshotOfTheWindow, SavesThePageOnScreenAndTheTitleSaysWhereForFourSeconds) {
+    const Page page = page_with({{0, 0, 9}, {160, 100, 9}, {319, 199, 12}});
+    device_->stage_page(page);
+    device_->show_staged();
+    push(key_down(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN));
+    device_->handle_events(NOW, EventScope::all, &keys_);
+    EXPECT_TRUE(taken(keys_).empty()) << "a host key";
+
+    const std::filesystem::path file = saved();
+    const std::string name = file.filename().string();
+    EXPECT_TRUE(name.starts_with("spindles-") && name.ends_with(".png")) << name;
+    const ApngFile read = read_apng_file(file.string());
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(where_picture_differs(read.still_picture, page, recorder::FOUR_BY_THREE), "");
+
+    const std::string said = "Spindles \u2014 saved ~/" + name;
+    EXPECT_EQ(title(), said);
+    EXPECT_LE(device_->wake_by(NOW + std::chrono::seconds(3), NOW + std::chrono::hours(1)),
+              NOW + std::chrono::seconds(4))
+        << "a wait ends when the title is due back";
+    device_->handle_events(NOW + std::chrono::milliseconds(3999), EventScope::all, &keys_);
+    EXPECT_EQ(title(), said);
+    device_->handle_events(NOW + std::chrono::seconds(4), EventScope::all, &keys_);
+    EXPECT_EQ(title(), "Spindles");
+}
+
+TEST_F(ScreenshotOfTheWindow, ThatCannotBeSavedSaysWhyInTheTitle) {
+    // No home folder, so no pictures folder either: nowhere to save.
+    std::filesystem::remove(home_.path());
+    push(key_down(SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN));
+    device_->handle_events(NOW, EventScope::all, &keys_);
+    EXPECT_EQ(title(), "Spindles \u2014 cannot save in ~: No such file or directory");
 }
 
 TEST_F(DummyWindowDevice, ClosedItShowsAndWaitsForNothingAndSDLsVideoIsQuit) {

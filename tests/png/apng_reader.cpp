@@ -1,4 +1,4 @@
-#include "tests/recorder/apng_reader.h"
+#include "tests/png/apng_reader.h"
 
 #include <zlib.h>
 
