@@ -106,6 +106,13 @@ bool WindowDevice::renderer_syncs_itself() const {
     // Where the renderer's driver refuses vsync, SDL imitates it with a sleep
     // of whole milliseconds (62.5 frames a second for 60 Hz) and still
     // reports it: only a swap interval the driver took can be real.
+    // On Wayland a present is held only until the one before it is on
+    // screen: a change every other refresh (a display faster than 60 Hz)
+    // comes back as soon as it is drawn, before the refresh it goes out on,
+    // so its presents tell nothing of the display's refreshes.
+    if (const char* video = SDL_GetCurrentVideoDriver();
+        video && std::string_view(video) == "wayland")
+        return false;
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer(), &info) != 0 || info.name == nullptr) return false;
     const std::string_view name = info.name;
