@@ -67,6 +67,23 @@ def frame_rate(page, seconds=1.5):
       requestAnimationFrame(tick); })""" % (seconds * 1000), await_promise=True)
 
 
+def frame_and_page_change_rates(page, seconds=1.5):
+    """The browser's animation frames and the page's whole-page changes a
+    second, over the same stretch: a busy machine's browser (WebKit's
+    most) changes its frame rate from one second to the next."""
+    return page.evaluate("""new Promise(resolve => {
+      const changes = () => Number(document.getElementById('screen').dataset.pageChanges || 0);
+      let frames = 0, first = null, start = null;
+      const tick = now => {
+        if (start === null) { start = now; first = changes(); }
+        else frames++;
+        if (now - start < %d) { requestAnimationFrame(tick); return; }
+        const elapsed = (now - start) / 1000;
+        resolve([frames / elapsed, (changes() - first) / elapsed]);
+      };
+      requestAnimationFrame(tick); })""" % (seconds * 1000), await_promise=True)
+
+
 def page_change_rate(page, seconds=1.5):
     first, start = page.page_changes(), time.monotonic()
     time.sleep(seconds)
@@ -202,8 +219,7 @@ def idle_ms_per_frame(page, seconds=0.3):
 def test_playback_keeps_the_frame_rate_and_slower_and_faster_change_it(open_page, way):
     page = open_for(open_page, way)
     start_playback(page)
-    frames = frame_rate(page)
-    rate = page_change_rate(page)
+    frames, rate = frame_and_page_change_rates(page)
     assert rate == pytest.approx(frames, rel=0.2), "one page a frame"
     # 23 idle steps a frame at the start; a faster or slower counts only when
     # the look after the page copy takes it, so some do nothing.
