@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/picture_shape.h"
 
 // Where the 320x200 picture goes on a screen of real pixels (a window, a
@@ -19,6 +21,10 @@ struct PictureLayout {
     int whole_factor_x = 1;
     int whole_factor_y = 1;
 };
+
+// The whole number nearest to `size` / `source` (a half up), at least 1: the
+// first stage's factor along an axis of `source` page pixels shown as `size`.
+int nearest_whole_factor(std::int64_t size, int source);
 
 // `output_width` x `output_height` in real pixels. `max_texture_side` bounds
 // the first stage's texture (0: no bound); the factors shrink to fit it.
