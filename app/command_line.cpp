@@ -2,65 +2,76 @@
 
 #include <getopt.h>
 
-#include <array>
+#include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "app/version.h"
 
 namespace {
 
-// getopt_long's codes for the long options: beyond every character, so
-// that a short option can never be taken for one.
-enum OptionCode : int {
-    HELP = 256,
-    VERSION,
-    WINDOW,
-    TERMINAL,
-    FULLSCREEN,
-    WINDOW_KEYS,
+// Options that change how one back end shows the picture.
+struct Modifier {
+    std::string_view name;
+    // The option of the back end it is for.
+    std::string_view back_end;
+    // Refused unless that back end's option is given too.
+    bool needs_its_option;
+    std::string_view help;
+    // What it sets.
+    bool CommandLine::*sets;
+};
+
+constexpr Modifier MODIFIERS[] = {
+    {"fullscreen", "window", false, "start the window fullscreen", &CommandLine::fullscreen},
+    {"window-keys", "window", true,
+     "with --window: keys typed in the window count even when\n"
+     "standard input is not a terminal (as from a desktop\n"
+     "launcher); standard input is then not read",
+     &CommandLine::window_keys},
 };
 
 // The one short option: -h, what many users type first.
-constexpr char SHORT_OPTIONS[] = "h";
 constexpr int SHORT_HELP = 'h';
+// getopt_long's codes for the long options: beyond every character, so that
+// a short option can never be taken for one.
+constexpr int FIRST_LONG_CODE = 256;
 
-constexpr std::array<option, 7> OPTIONS = {{
-    {"help", no_argument, nullptr, HELP},
-    {"version", no_argument, nullptr, VERSION},
-    {"window", no_argument, nullptr, WINDOW},
-    {"terminal", no_argument, nullptr, TERMINAL},
-    {"fullscreen", no_argument, nullptr, FULLSCREEN},
-    {"window-keys", no_argument, nullptr, WINDOW_KEYS},
-    {nullptr, 0, nullptr, 0},
-}};
+// Every long option, in the order --help lists them: the back ends', the
+// modifiers', then --help and --version.
+struct LongOption {
+    std::string name;
+    std::string value_name;  // empty: it takes no value
+    const BackEnd* back_end = nullptr;
+    const Modifier* modifier = nullptr;
+};
 
-std::string long_name_of(int code) {
-    for (const option& known : OPTIONS) {
-        if (known.name != nullptr && known.val == code) return known.name;
+std::vector<LongOption> long_options(std::span<const BackEnd> rows) {
+    std::vector<LongOption> options;
+    for (const BackEnd& row : rows) {
+        options.push_back({std::string(row.option), std::string(row.value_name), &row, nullptr});
     }
-    return "?";
+    for (const Modifier& modifier : MODIFIERS) {
+        options.push_back({std::string(modifier.name), {}, nullptr, &modifier});
+    }
+    options.push_back({"help", {}, nullptr, nullptr});
+    options.push_back({"version", {}, nullptr, nullptr});
+    return options;
+}
+
+const BackEnd* back_end_named(std::span<const BackEnd> rows, std::string_view option) {
+    for (const BackEnd& row : rows) {
+        if (row.option == option) return &row;
+    }
+    return nullptr;
 }
 
 // How many options' names begin with what was typed (getopt_long takes a
 // unique beginning for the whole name).
-int options_beginning_with(std::string_view typed) {
-    int count = 0;
-    for (const option& known : OPTIONS) {
-        if (known.name != nullptr && std::string_view(known.name).starts_with(typed)) ++count;
-    }
-    return count;
-}
-
-// The line for an option getopt_long refused; `refused` is the argument it
-// was reading.
-std::string refusal_of(int code, const char* refused) {
-    if (code >= HELP) return "option '--" + long_name_of(code) + "' takes no value";
-    if (code > 0) return std::string("unknown option '-") + static_cast<char>(code) + "'";
-    const std::string_view word = refused;
-    if (word.starts_with("--") && options_beginning_with(word.substr(2, word.find('=') - 2)) > 1) {
-        return "option '" + std::string(word) + "' is ambiguous";
-    }
-    return "unknown option '" + std::string(word) + "'";
+int options_beginning_with(const std::vector<LongOption>& options, std::string_view typed) {
+    return static_cast<int>(std::count_if(options.begin(), options.end(), [&](const auto& known) {
+        return std::string_view(known.name).starts_with(typed);
+    }));
 }
 
 CommandLine refused(std::string error) {
@@ -70,9 +81,36 @@ CommandLine refused(std::string error) {
     return line;
 }
 
+// The line for an option getopt_long refused: `answer` is what it returned,
+// `refused` the argument it was reading.
+std::string refusal_of(const std::vector<LongOption>& options, int answer, const char* refused) {
+    if (optopt >= FIRST_LONG_CODE) {
+        const std::string name =
+            "'--" + options[static_cast<std::size_t>(optopt - FIRST_LONG_CODE)].name + "'";
+        return "option " + name + (answer == ':' ? " needs a value" : " takes no value");
+    }
+    if (optopt > 0) return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+    const std::string_view word = refused;
+    if (word.starts_with("--") &&
+        options_beginning_with(options, word.substr(2, word.find('=') - 2)) > 1) {
+        return "option '" + std::string(word) + "' is ambiguous";
+    }
+    return "unknown option '" + std::string(word) + "'";
+}
+
 }  // namespace
 
-CommandLine parse_command_line(const std::vector<std::string>& arguments) {
+CommandLine parse_command_line(const std::vector<std::string>& arguments,
+                               std::span<const BackEnd> rows) {
+    const std::vector<LongOption> options = long_options(rows);
+    std::vector<option> table;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        table.push_back({options[i].name.c_str(),
+                         options[i].value_name.empty() ? no_argument : required_argument, nullptr,
+                         FIRST_LONG_CODE + static_cast<int>(i)});
+    }
+    table.push_back({nullptr, 0, nullptr, 0});
+
     // getopt_long reorders its argv: it works on copies.
     std::vector<std::string> words;
     words.reserve(arguments.size() + 1);
@@ -83,80 +121,135 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     const int argc = static_cast<int>(words.size());
 
-    // A fresh scan each time (0 also resets glibc's own state), and no
-    // message of getopt's own: the refusal is worded here.
+    // A fresh scan each time (0 also resets glibc's own state), no message
+    // of getopt's own (the refusal is worded here), and a missing value told
+    // apart from an unknown option (the leading colon).
     optind = 0;
     opterr = 0;
     bool help = false;
     bool version = false;
-    bool window = false;
-    bool terminal = false;
-    bool fullscreen = false;
-    bool window_keys = false;
+    std::vector<const BackEnd*> asked;
+    std::vector<const Modifier*> modifiers;
+    CommandLine line;
     for (;;) {
-        const int code = getopt_long(argc, argv.data(), SHORT_OPTIONS, OPTIONS.data(), nullptr);
+        const int code = getopt_long(argc, argv.data(), ":h", table.data(), nullptr);
         if (code == -1) break;
-        switch (code) {
-            case HELP:
-            case SHORT_HELP:
-                help = true;
-                break;
-            case VERSION:
-                version = true;
-                break;
-            case WINDOW:
-                window = true;
-                break;
-            case TERMINAL:
-                terminal = true;
-                break;
-            case FULLSCREEN:
-                fullscreen = true;
-                break;
-            case WINDOW_KEYS:
-                window_keys = true;
-                break;
-            default:
-                return refused(refusal_of(optopt, argv[static_cast<std::size_t>(optind - 1)]));
+        if (code == SHORT_HELP) {
+            help = true;
+            continue;
+        }
+        if (code < FIRST_LONG_CODE) {
+            return refused(refusal_of(options, code, argv[static_cast<std::size_t>(optind - 1)]));
+        }
+        const LongOption& given = options[static_cast<std::size_t>(code - FIRST_LONG_CODE)];
+        if (given.back_end != nullptr) {
+            if (optarg != nullptr && *optarg == '\0') {
+                return refused("option '--" + given.name + "' needs a value");
+            }
+            if (std::find(asked.begin(), asked.end(), given.back_end) == asked.end()) {
+                asked.push_back(given.back_end);
+            }
+            if (optarg != nullptr) line.value = optarg;
+        } else if (given.modifier != nullptr) {
+            modifiers.push_back(given.modifier);
+        } else if (given.name == "help") {
+            help = true;
+        } else {
+            version = true;
         }
     }
     if (optind < argc) {
         return refused(std::string("unexpected argument '") +
                        argv[static_cast<std::size_t>(optind)] + "'");
     }
-    if (window && terminal) return refused("--window and --terminal exclude each other");
-    if (fullscreen && terminal) return refused("--fullscreen is for the window, not --terminal");
-    // Without a window to type in, only standard input would be left to end
-    // the program.
-    if (window_keys && !window) return refused("--window-keys needs --window");
+    if (asked.size() > 1) {
+        // Named in the table's order, whatever the order typed.
+        std::sort(asked.begin(), asked.end());
+        return refused("--" + std::string(asked[0]->option) + " and --" +
+                       std::string(asked[1]->option) + " exclude each other");
+    }
+    const BackEnd* back_end = asked.empty() ? nullptr : asked.front();
+    for (const Modifier* modifier : modifiers) {
+        const BackEnd* its_back_end = back_end_named(rows, modifier->back_end);
+        if (back_end != nullptr && back_end != its_back_end) {
+            return refused("--" + std::string(modifier->name) + " is for " +
+                           std::string(its_back_end ? its_back_end->name : modifier->back_end) +
+                           ", not --" + std::string(back_end->option));
+        }
+        // Without its back end to show the picture, only standard input
+        // would be left to end the program.
+        if (modifier->needs_its_option && back_end == nullptr) {
+            return refused("--" + std::string(modifier->name) + " needs --" +
+                           std::string(modifier->back_end));
+        }
+        line.*(modifier->sets) = true;
+    }
 
-    CommandLine line;
     if (help) {
         line.action = CommandLine::Action::help;
     } else if (version) {
         line.action = CommandLine::Action::version;
     }
-    if (window) line.screen = ScreenChoice::window_only;
-    if (terminal) line.screen = ScreenChoice::terminal_only;
-    line.fullscreen = fullscreen;
-    line.window_keys = window_keys;
+    line.back_end = back_end;
     return line;
 }
 
-std::string usage_text() {
+std::vector<std::string> long_option_names(std::span<const BackEnd> rows) {
+    std::vector<std::string> names;
+    for (const LongOption& known : long_options(rows)) names.push_back(known.name);
+    return names;
+}
+
+namespace {
+
+// "--window", "--record FILE".
+std::string option_with_value(std::string_view name, std::string_view value_name) {
+    std::string text = "--" + std::string(name);
+    if (!value_name.empty()) text += " " + std::string(value_name);
+    return text;
+}
+
+// Each option and what it does, the text in a column of its own.
+std::string option_lines(const std::vector<std::pair<std::string, std::string_view>>& options) {
+    std::size_t width = 0;
+    for (const auto& [option, help] : options) width = std::max(width, option.size());
+    const std::string indent(2 + width + 2, ' ');
+    std::string lines;
+    for (const auto& [option, help] : options) {
+        lines += "  " + option + std::string(width + 2 - option.size(), ' ');
+        std::string_view rest = help;
+        for (bool first = true; !rest.empty(); first = false) {
+            const std::size_t end = rest.find('\n');
+            if (!first) lines += indent;
+            lines += std::string(rest.substr(0, end)) + "\n";
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        }
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string usage_text(std::span<const BackEnd> rows) {
+    std::string where;
+    for (const BackEnd& row : rows) {
+        if (!row.tried_without_an_option) continue;
+        where += where.empty() ? std::string(row.where) : ", else " + std::string(row.where);
+    }
+    if (!where.empty()) where[0] = static_cast<char>(std::toupper(where[0]));
+    std::vector<std::pair<std::string, std::string_view>> options;
+    for (const BackEnd& row : rows) {
+        options.emplace_back(option_with_value(row.option, row.value_name), row.help);
+    }
+    for (const Modifier& modifier : MODIFIERS) {
+        options.emplace_back(option_with_value(modifier.name, {}), modifier.help);
+    }
+    options.emplace_back("-h, --help", "show this help and exit");
+    options.emplace_back("--version", "show the version and exit");
     return std::string("Usage: ") + PROGRAM_NAME +
            " [OPTION]...\n"
-           "Four spindles of light-blue dots drawn over six pages, then played in a loop.\n"
-           "In a window when there is a display, else in the terminal on standard output.\n"
-           "\n"
-           "  --window       only in a window; fail when none can be opened\n"
-           "  --terminal     only in the terminal; fail when standard output is none\n"
-           "  --fullscreen   start the window fullscreen\n"
-           "  --window-keys  with --window: keys typed in the window count even when\n"
-           "                 standard input is not a terminal (as from a desktop\n"
-           "                 launcher); standard input is then not read\n"
-           "  -h, --help     show this help and exit\n"
-           "  --version      show the version and exit\n"
+           "Four spindles of light-blue dots drawn over six pages, then played in a loop.\n" +
+           where + ".\n\n" + option_lines(options) +
            "\n"
            "Keys: Left arrow slower, Right arrow faster, Enter or Esc ends (Enter while\n"
            "drawing skips to the playback); in the window F11 or Alt+Enter toggles\n"

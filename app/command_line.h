@@ -1,14 +1,10 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
-// Which back ends may show the picture.
-enum class ScreenChoice {
-    window_else_terminal,  // no option: the window, else the terminal
-    window_only,           // --window
-    terminal_only,         // --terminal
-};
+#include "app/back_end.h"
 
 // What the command line asks for. Parsing has no effect of its own: nothing
 // is printed, opened or drawn, so a bad command line leaves the terminal as
@@ -21,7 +17,11 @@ struct CommandLine {
         refuse,   // a bad command line: refusal_text(error) on standard error, status 2
     };
     Action action = Action::run;
-    ScreenChoice screen = ScreenChoice::window_else_terminal;
+    // The back end whose option was given, which alone may show the picture;
+    // null when none was: each that is tried without an option, in turn.
+    const BackEnd* back_end = nullptr;
+    // Its option's value, for one that takes a value.
+    std::string value;
     bool fullscreen = false;
     // --window-keys: keys typed in the window count even when standard input
     // is not a terminal, and standard input is not read. A desktop launcher
@@ -31,11 +31,17 @@ struct CommandLine {
     std::string error;
 };
 
-// The arguments after the program's name, parsed with getopt_long.
-CommandLine parse_command_line(const std::vector<std::string>& arguments);
+// The arguments after the program's name, parsed with getopt_long: the
+// options of the back ends in `back_ends`, the window's --fullscreen and
+// --window-keys, --help and --version.
+CommandLine parse_command_line(const std::vector<std::string>& arguments,
+                               std::span<const BackEnd> rows = back_ends());
+
+// Every long option, in the order --help lists them, without its dashes.
+std::vector<std::string> long_option_names(std::span<const BackEnd> rows = back_ends());
 
 // What --help prints.
-std::string usage_text();
+std::string usage_text(std::span<const BackEnd> rows = back_ends());
 // What a refused command line prints: the program's name and `error` on one
 // line, then where to read more, as command-line programs do.
 std::string refusal_text(const std::string& error);

@@ -2,44 +2,49 @@
 
 #include <unistd.h>
 
+#include <optional>
+#include <string>
 #include <variant>
 
-#include "app/no_window_place.h"
+#include "platform/console/redirected_input.h"
+#include "platform/console/typed_keys.h"
 #include "platform/core/illegal_function_call.h"
-#include "platform/terminal/open_terminal.h"
 
-namespace {
-
-std::unique_ptr<Screen> window_only(const ScreenRequest& request, Clock& clock) {
-    window::WindowOpening window = window::open_window(request.window, clock);
-    if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&window)) return std::move(*screen);
-    throw IllegalFunctionCall(place_for_no_window(std::get<window::NoWindow>(window)));
-}
-
-std::unique_ptr<Screen> terminal_only(const ScreenRequest& request, Clock& clock) {
-    if (isatty(STDOUT_FILENO) != 1) {
-        throw IllegalFunctionCall("in select_screen: no terminal: standard output is not one");
+std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const ScreenRequest& request,
+                                           std::span<const BackEnd> rows, Clock& clock) {
+    if (line.back_end != nullptr) {
+        ScreenOpening opening = line.back_end->open(request, clock);
+        if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&opening))
+            return std::move(*screen);
+        throw IllegalFunctionCall(std::get<NoScreen>(opening).place);
     }
-    if (auto terminal = terminal::open_terminal(request.keys_from_terminal, clock)) return terminal;
-    throw IllegalFunctionCall("in select_screen: no terminal: it cannot place the cursor");
+    std::optional<std::string> said;
+    for (const BackEnd& row : rows) {
+        if (!row.tried_without_an_option) continue;
+        ScreenOpening opening = row.open(request, clock);
+        if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&opening))
+            return std::move(*screen);
+        const NoScreen& none = std::get<NoScreen>(opening);
+        if (none.said_at_once) throw IllegalFunctionCall(none.place);
+        if (!said) said = none.place_when_none_opens;
+    }
+    if (said) throw IllegalFunctionCall(*said);
+    return nullptr;
 }
 
-}  // namespace
-
-std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request, Clock& clock) {
-    switch (request.choice) {
-        case ScreenChoice::window_only:
-            return window_only(request, clock);
-        case ScreenChoice::terminal_only:
-            return terminal_only(request, clock);
-        case ScreenChoice::window_else_terminal:
+std::unique_ptr<KeySource> open_key_source(const CommandLine& line, std::span<const BackEnd> rows,
+                                           bool standard_input_is_terminal) {
+    const BackEnd* row = line.back_end;
+    for (const BackEnd& tried : rows) {
+        if (row == nullptr && tried.tried_without_an_option) row = &tried;
+    }
+    switch (row != nullptr ? row->keys : KeysFrom::the_screen_else_standard_input) {
+        case KeysFrom::the_screen_else_standard_input:
+            // --window-keys takes the window's whatever standard input is.
+            if (standard_input_is_terminal || line.window_keys) {
+                return std::make_unique<console::TypedKeys>(STDIN_FILENO);
+            }
             break;
     }
-    window::WindowOpening window = window::open_window(request.window, clock);
-    if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&window)) return std::move(*screen);
-    const auto& none = std::get<window::NoWindow>(window);
-    if (const auto place = place_before_the_terminal(none)) throw IllegalFunctionCall(*place);
-    if (auto terminal = terminal::open_terminal(request.keys_from_terminal, clock)) return terminal;
-    if (const auto place = place_without_any_screen(none)) throw IllegalFunctionCall(*place);
-    return nullptr;
+    return std::make_unique<console::RedirectedInput>(STDIN_FILENO);
 }

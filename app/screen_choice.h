@@ -2,23 +2,24 @@
 
 #include <memory>
 
+#include "app/back_end.h"
 #include "app/command_line.h"
 #include "platform/core/clock.h"
+#include "platform/core/key_source.h"
 #include "platform/core/screen.h"
-#include "platform/window/open_window.h"
 
-// Where the picture may go, and how the window opens.
-struct ScreenRequest {
-    ScreenChoice choice = ScreenChoice::window_else_terminal;
-    window::WindowOptions window;
-    // False when standard input is redirected.
-    bool keys_from_terminal = true;
-};
+// The screen opened at the first select_screen, paced on `clock`. With a
+// back end's option, that one alone: when it cannot be had, an
+// IllegalFunctionCall whose place says why. Without one, each back end
+// tried without an option, in the table's order: the first that opens; one
+// whose failure is said at once ends the search with it; when none opens,
+// the first that has something to say says it, else none (the host then
+// takes the fatal path, "no display").
+std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const ScreenRequest& request,
+                                           std::span<const BackEnd> rows, Clock& clock);
 
-// The screen opened at the first select_screen. Without an option: a window
-// on a real display, else the terminal on standard output, else none (the
-// host then takes the fatal path, "no display"), or, where a display was
-// there but gave no window, an IllegalFunctionCall whose place says why.
-// With --window or --terminal only that one; when it cannot be had, an
-// IllegalFunctionCall whose place says why. The screen is paced on `clock`.
-std::unique_ptr<Screen> open_chosen_screen(const ScreenRequest& request, Clock& clock);
+// Where the key polls' keys come from, as the back end the command line asks
+// for takes them (or those tried without one, which take them alike), with
+// standard input a terminal or not.
+std::unique_ptr<KeySource> open_key_source(const CommandLine& line, std::span<const BackEnd> rows,
+                                           bool standard_input_is_terminal);

@@ -9,8 +9,11 @@
 #   beyond the interface;
 # - numerics: only itself;
 # - platform/core: the extended type, and nothing of a back end;
-# - each back end (console, memory, window, terminal, browser): the core, and
-#   no other back end;
+# - platform/png (the PNG writer, which needs zlib and so stays out of the
+#   core, built for WebAssembly too): only itself;
+# - each back end (every other folder of platform/: console, memory, window,
+#   terminal, browser, and any new one, by its folder alone): the core and
+#   the PNG writer, and no other back end;
 # - app: anything but the tests.
 #
 # Host libraries' headers belong to their back end alone: SDL, Xlib and
@@ -21,17 +24,22 @@
 #   cmake -DFENCE_DIR=<folder> -DFENCE_RULE=<rule> -P IncludeFence.cmake
 #   cmake -DFENCE_ROOT=<root> -DFENCE_STAMP=<file> -P IncludeFence.cmake
 
-# Every folder of code, below the project's root, with the rule it keeps.
-set(SPINDLES_FENCED_FOLDERS
-    animation:animation
-    numerics:numerics
-    platform/core:core
-    platform/console:console
-    platform/memory:memory
-    platform/window:window
-    platform/terminal:terminal
-    platform/browser:browser
-    app:app)
+# Every folder of code below `root`, with the rule it keeps: the named ones,
+# and each back end's folder under platform/, whose rule is its name.
+function(spindles_fenced_folders root out)
+  set(folders animation:animation numerics:numerics platform/core:core platform/png:png app:app)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE "${root}/platform" "${root}/platform/*")
+  list(SORT entries)
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${root}/platform/${entry}" AND NOT entry MATCHES "^(core|png)$")
+      list(APPEND folders platform/${entry}:${entry})
+    endif()
+  endforeach()
+  set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+get_filename_component(spindles_fence_root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+spindles_fenced_folders("${spindles_fence_root}" SPINDLES_FENCED_FOLDERS)
 
 set(SPINDLES_FENCE_ANIMATION_QUOTED
     "^animation/[a-z_]+\\.h$"
@@ -49,12 +57,13 @@ function(spindles_fence_allowed rule out)
     set(allowed "^numerics/")
   elseif(rule STREQUAL "core")
     set(allowed "^platform/core/" "^numerics/extended\\.h$")
-  elseif(rule MATCHES "^(console|memory|window|terminal|browser)$")
-    set(allowed "^platform/core/" "^platform/${rule}/")
+  elseif(rule STREQUAL "png")
+    set(allowed "^platform/png/")
   elseif(rule STREQUAL "app")
     set(allowed "^animation/" "^platform/" "^app/")
   else()
-    message(FATAL_ERROR "no include fence rule named ${rule}")
+    # A back end's, by the name of its folder.
+    set(allowed "^platform/core/" "^platform/png/" "^platform/${rule}/")
   endif()
   set(${out} ${allowed} PARENT_SCOPE)
 endfunction()
@@ -116,9 +125,10 @@ function(spindles_check_includes dir rule)
   endif()
 endfunction()
 
-# Checks every folder of SPINDLES_FENCED_FOLDERS below `root`.
+# Checks every fenced folder below `root`.
 function(spindles_check_fenced_folders root)
-  foreach(fenced IN LISTS SPINDLES_FENCED_FOLDERS)
+  spindles_fenced_folders("${root}" fenced_folders)
+  foreach(fenced IN LISTS fenced_folders)
     string(REPLACE ":" ";" parts ${fenced})
     list(GET parts 0 folder)
     list(GET parts 1 rule)
@@ -132,7 +142,8 @@ endfunction()
 # of. An edit checks again without configuring again.
 function(spindles_add_include_fence_step root)
   set(sources "")
-  foreach(fenced IN LISTS SPINDLES_FENCED_FOLDERS)
+  spindles_fenced_folders("${root}" fenced_folders)
+  foreach(fenced IN LISTS fenced_folders)
     string(REPLACE ":" ";" parts ${fenced})
     list(GET parts 0 folder)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${root}/${folder}/*.h" "${root}/${folder}/*.cpp")

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/icon/icon_picture.h"
-#include "app/icon/png_file.h"
+#include "platform/png/png_file.h"
 
 namespace {
 
@@ -79,8 +79,8 @@ std::vector<int> sizes_of(int argc, char** argv, int first) {
 }
 
 bool write_png(const std::filesystem::path& path, const Page& page, int size) {
-    const auto png = icon::png_file(size, size, icon::icon_pixels(page, size));
-    return write_file(path, std::string(png.begin(), png.end()));
+    const auto file = png::png_file(size, size, icon::icon_pixels(page, size));
+    return write_file(path, std::string(file.begin(), file.end()));
 }
 
 int usage(const char* program) {

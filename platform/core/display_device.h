@@ -4,47 +4,56 @@
 // Presenter (presenter.h) does the rest, the same for every back end: the
 // refresh grid and when each page change goes out, whether a vertical sync is
 // still trusted, the event wait on the host's clock, and the rule that a
-// device gone away is not waited on. The pieces a device may use for its
-// pixels are in the core too: `pack_page` (pixel_packing.h) for the palette
-// in its byte order, `fit_picture_shape` and `fit_picture` (picture_shape.h,
-// picture_layout.h) for the 4:3 layout, `PictureCache` (picture_cache.h) for
-// pages kept finished in slots of its own, and `keys::` (pc_keys.h) for the
-// PC's key codes.
+// display gone away is reported once and then neither drawn on nor waited
+// for. The pieces a device may use for its pixels are in the core too:
+// `pack_page` (pixel_packing.h) for the palette in its byte order,
+// `fit_picture_shape` and `fit_picture` (picture_shape.h, picture_layout.h)
+// for the 4:3 layout, `PictureCache` (picture_cache.h) for pages kept
+// finished in slots of its own, and `keys::` (pc_keys.h) for the PC's key
+// codes; platform/png writes a picture as a PNG file.
 //
 // A device never reads a clock: every moment it needs comes with the call.
 // Any call may throw ProgramEnded (the user closed the window: status 0, a
-// signal: 128 + its number) or IllegalFunctionCall (the display went away),
-// the latter once; after it, `stage_page` shows nothing and `wait_for_events`
-// says `display_gone`.
+// signal: 128 + its number) or IllegalFunctionCall (the display went away).
+// The presenter passes the first IllegalFunctionCall on and from then on
+// stages and shows nothing, and never waits: the device may find its loss
+// again at every call, and need not remember that it reported it.
+//
+// A device that is not a display (a recorder, a test) runs on a virtual
+// refresh: it shows on the beat at refresh_period_of(60), and the host and
+// the presenter run on a VirtualClock (virtual_clock.h), so that the logic's
+// moments are those of a 60 Hz display and nothing is slept. It learns how
+// long each page stayed from `page_stayed`.
 //
 // A new back end, in outline (each call's limits are on its declaration):
 //
-//   class ScreensaverDevice final : public DisplayDevice {
+//   class RecorderDevice final : public DisplayDevice {
 //     public:
 //       // Opened by a function of the back end's that says why not (null, or
 //       // a reason as the window's NoWindow); the app hands it to a
 //       // Presenter with the host's clock.
-//       Clock::duration refresh_period() override { return refresh_period_of(hz_); }
+//       Clock::duration refresh_period() override { return refresh_period_of(60); }
 //       Showing stage_page(const Page& page) override {
-//           const PictureCache::Place place = kept_.place(page);
-//           if (place.needs_drawing) upload(place.slot, page);  // pack_page first
-//           staged_ = place.slot;
+//           staged_ = page;
 //           return Showing::on_the_beat;  // or on_the_refresh where vsync is real
 //       }
-//       void show_staged() override { show_slot(staged_); }
-//       void show_pixels(const Page& page) override { stage_page(page); show_staged(); }
+//       // The page on screen is about to go: it stayed this long.
+//       void page_stayed(long refreshes) override { write(shown_, refreshes); }
+//       void show_staged() override { shown_ = staged_; }
+//       void show_pixels(const Page&) override {}  // or note the changed pixels
 //       void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override {
 //           if (scope == EventScope::no_input) return;  // keys stay for the key poll
 //           for (each pending event) { a close throws ProgramEnded{0}; keys->push(...) }
 //       }
-//       EventWait wait_for_events(Deadline now, Deadline until, EventScope) override {
-//           return poll_connection(until - now) ? EventWait::looked : EventWait::use_the_clock;
+//       EventWait wait_for_events(Deadline, Deadline, EventScope) override {
+//           return EventWait::use_the_clock;  // or sleep on its connection: looked
 //       }
 //   };
 //
 // The back ends as they are: the window (SDL, vsync measured at opening),
-// the terminal (braille cells, signals on a wake pipe) and the browser's
-// canvas (its animation frames are its refreshes).
+// the terminal (braille cells, signals on a wake pipe), the browser's canvas
+// (its animation frames are its refreshes) and the recording in memory that
+// the tests run on.
 
 #include "platform/core/clock.h"
 #include "platform/core/keyboard_buffer.h"
@@ -52,8 +61,7 @@
 
 // How a staged page goes on screen.
 enum class Showing {
-    // Not at all (the display failed, or the screen is left for a message):
-    // nothing waits for it either.
+    // Not at all: nothing waits for it either.
     nothing,
     // Whenever `show_staged` is called: the presenter first waits for the
     // page's beat on the refresh grid.
@@ -85,9 +93,9 @@ enum class EventWait {
     // clock until the deadline, handles the events once more, and the wait
     // is over (a clock of whole milliseconds may end it a little early).
     use_the_clock,
-    // The display is gone: every wait returns at once from now on, after
-    // one more handling of events, in which the device reports the loss if
-    // it has not yet.
+    // The display is gone: the presenter hands the device one more handling
+    // of events, in which it reports the loss (an IllegalFunctionCall; the
+    // presenter raises one of its own if none comes), and never waits again.
     display_gone,
 };
 
@@ -111,6 +119,13 @@ class DisplayDevice {
     // `Showing::on_the_beat`. Only devices that ever say `on_the_refresh`
     // need it.
     virtual void stop_waiting_for_the_refresh() {}
+    // The page on screen goes, having stayed `refreshes` refreshes of the
+    // grid (at least one): told once for every page shown, just before the
+    // `show_staged` that replaces it, counted to the beat the next one goes
+    // out on, and for the last one when the screen closes, counted to then.
+    // Only a device that keeps time for its pages (a recorder) needs it; it
+    // must not throw.
+    virtual void page_stayed(long refreshes) { static_cast<void>(refreshes); }
 
     // Some pixels of the visual page changed: show `page` now, waiting for
     // nothing.
@@ -127,6 +142,6 @@ class DisplayDevice {
     virtual EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) = 0;
 
     // The fatal path is about to show its message: make it readable (a
-    // terminal leaves its full screen).
+    // terminal leaves its full screen). Nothing is staged or shown after it.
     virtual void prepare_for_message() {}
 };

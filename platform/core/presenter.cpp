@@ -2,30 +2,91 @@
 
 #include <utility>
 
+#include "platform/core/illegal_function_call.h"
+
+namespace {
+
+// Whole refreshes in `span`, rounded as `up` says; at least one.
+long refreshes_in(Clock::duration span, Clock::duration period, bool up) {
+    if (period <= Clock::duration::zero() || span <= Clock::duration::zero()) return 1;
+    const auto whole = span / period;
+    const auto rest = span % period;
+    const bool one_more = up ? rest > Clock::duration::zero() : 2 * rest >= period;
+    const auto refreshes = whole + (one_more ? 1 : 0);
+    return refreshes < 1 ? 1 : static_cast<long>(refreshes);
+}
+
+}  // namespace
+
 Presenter::Presenter(std::unique_ptr<DisplayDevice> device, Clock& clock)
     : device_(std::move(device)), clock_(clock), pacer_(device_->refresh_period()) {}
 
+Presenter::~Presenter() {
+    if (display_gone_ || left_for_message_) return;
+    last_page_goes();
+}
+
+template <class Call>
+decltype(auto) Presenter::reported(Call&& call) {
+    try {
+        return call();
+    } catch (const IllegalFunctionCall&) {
+        display_gone_ = true;
+        throw;
+    }
+}
+
 void Presenter::present_page(const Page& page) {
+    if (display_gone_ || left_for_message_) return;
+    reported([&] { present(page); });
+}
+
+void Presenter::present(const Page& page) {
     const Showing showing = device_->stage_page(page);
     switch (showing) {
         case Showing::nothing:
             return;
-        case Showing::on_the_beat:
+        case Showing::on_the_beat: {
             pacer_.set_period(device_->refresh_period());
             // A change ready late waits for the next beat rather than going
             // out between two.
-            wait(pacer_.present_at(clock_.now()), EventScope::no_input, nullptr);
+            const Deadline beat = pacer_.present_at(clock_.now());
+            wait(beat, EventScope::no_input, nullptr);
+            page_goes(beat);
             device_->show_staged();
             pacer_.presented(clock_.now());
+            page_on_screen_ = true;
             return;
-        case Showing::on_the_refresh:
+        }
+        case Showing::on_the_refresh: {
             pacer_.set_period(device_->refresh_period());
+            const Deadline aimed_at = pacer_.present_at(clock_.now());
+            page_goes(aimed_at);
             device_->show_staged();
             shown_on_the_refresh(clock_.now());
+            page_on_screen_ = true;
             return;
+        }
         case Showing::on_its_own_frame:
             device_->show_staged();
             return;
+    }
+}
+
+void Presenter::page_goes(Deadline next) {
+    const auto last = pacer_.last_beat();
+    if (!page_on_screen_ || !last) return;
+    device_->page_stayed(refreshes_in(next - *last, pacer_.period(), false));
+}
+
+void Presenter::last_page_goes() {
+    const auto last = pacer_.last_beat();
+    if (!page_on_screen_ || !last) return;
+    page_on_screen_ = false;
+    try {
+        device_->page_stayed(refreshes_in(clock_.now() - *last, pacer_.period(), true));
+    } catch (...) {
+        // Told on the way out: nothing is left to hear of a failure.
     }
 }
 
@@ -41,11 +102,24 @@ void Presenter::shown_on_the_refresh(Deadline when) {
 }
 
 void Presenter::refresh_pixels(const Page& page) {
-    device_->show_pixels(page);
+    if (display_gone_ || left_for_message_) return;
+    reported([&] { device_->show_pixels(page); });
 }
 
 void Presenter::handle_events_until(Deadline deadline, KeyboardBuffer* keys) {
-    wait(deadline, EventScope::all, keys);
+    if (display_gone_) {
+        handle_events_of_a_lost_display(keys);
+        return;
+    }
+    reported([&] { wait(deadline, EventScope::all, keys); });
+}
+
+void Presenter::handle_events_of_a_lost_display(KeyboardBuffer* keys) {
+    try {
+        device_->handle_events(clock_.now(), EventScope::all, keys);
+    } catch (const IllegalFunctionCall&) {
+        // Reported once already.
+    }
 }
 
 void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) {
@@ -68,10 +142,11 @@ void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) 
                 device_->handle_events(clock_.now(), scope, keys);
                 return;
             case EventWait::display_gone:
-                // Handled once more, for the device to report the loss, if
-                // it has not yet.
+                // Handled once more, for the device to report the loss;
+                // a device that does not is reported for.
+                display_gone_ = true;
                 device_->handle_events(clock_.now(), scope, keys);
-                return;
+                throw IllegalFunctionCall("in the screen: the display went away");
         }
         now = clock_.now();
         device_->handle_events(now, scope, keys);
@@ -81,7 +156,18 @@ void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) 
 }
 
 void Presenter::prepare_for_message() {
-    device_->prepare_for_message();
+    if (display_gone_) {
+        try {
+            device_->prepare_for_message();
+        } catch (const IllegalFunctionCall&) {
+            // Reported once already.
+        }
+    } else {
+        if (!left_for_message_) last_page_goes();
+        left_for_message_ = true;
+        reported([&] { device_->prepare_for_message(); });
+    }
+    left_for_message_ = true;
 }
 
 std::unique_ptr<Screen> present_on(std::unique_ptr<DisplayDevice> device, Clock& clock) {

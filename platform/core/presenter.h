@@ -16,15 +16,24 @@
 //   the device answers what cannot wait but leaves typed keys for the frame's
 //   first look at the keyboard. A device whose refreshes come back in less
 //   than half a period EARLY_PRESENTS_TO_GIVE_UP times in a row is told to
-//   stop waiting for them, and is paced by the beat from then on.
+//   stop waiting for them, and is paced by the beat from then on. The device
+//   is told how many refreshes each page stayed.
 // - An event wait handles the device's events until its deadline, sleeping
-//   in the device's own wait (or on the clock where the device has none),
-//   and returns at once from a device whose display is gone.
+//   in the device's own wait (or on the clock where the device has none).
+// - The first IllegalFunctionCall from the device (its display went away)
+//   goes on to the caller; from then on nothing is staged or shown, no wait
+//   sleeps, and a wait only hands the device its events once (a close or a
+//   signal still ends the fatal path's wait), a loss found again there
+//   unreported. After the message is prepared, nothing is staged or shown.
 class Presenter final : public Screen {
   public:
     static constexpr int EARLY_PRESENTS_TO_GIVE_UP = 3;
 
     Presenter(std::unique_ptr<DisplayDevice> device, Clock& clock);
+    // Tells the device how long the last page stayed.
+    ~Presenter() override;
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
 
     void present_page(const Page& page) override;
     void refresh_pixels(const Page& page) override;
@@ -32,15 +41,32 @@ class Presenter final : public Screen {
     void prepare_for_message() override;
 
   private:
+    // Runs `call` on the device, noting a loss it reports.
+    template <class Call>
+    decltype(auto) reported(Call&& call);
+    void present(const Page& page);
     // Handles the events of `scope` until `deadline`.
     void wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys);
+    // The one handling of events left to a device whose display is gone.
+    void handle_events_of_a_lost_display(KeyboardBuffer* keys);
     void shown_on_the_refresh(Deadline when);
+    // The page on screen goes: its stay, up to the beat `next`, to the device.
+    void page_goes(Deadline next);
+    // The page on screen stays no longer (the screen closes or is left for
+    // the message): its stay, up to now and rounded up, to the device.
+    void last_page_goes();
 
     std::unique_ptr<DisplayDevice> device_;
     Clock& clock_;
     FramePacer pacer_;
     // Presents on the refresh in a row that came back far sooner than one.
     int early_presents_ = 0;
+    // A page is on screen whose stay the device has not been told.
+    bool page_on_screen_ = false;
+    // The device reported its display gone.
+    bool display_gone_ = false;
+    // The screen is left for the fatal path's message.
+    bool left_for_message_ = false;
 };
 
 // A device, presented on the host's clock.

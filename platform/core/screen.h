@@ -5,12 +5,12 @@
 #include "platform/core/picture.h"
 
 // Where the visual page is shown: a window, a terminal, a browser's canvas
-// (each a DisplayDevice behind the Presenter), or a recording in memory. Its
+// or a recording in memory, each a DisplayDevice behind the Presenter. Its
 // destructor restores whatever opening it changed.
 //
 // Any call may throw ProgramEnded (the user closed the window: status 0, a
-// signal: 128 + its number) or IllegalFunctionCall (the display went away).
-// After the display went away every later call must return at once.
+// signal: 128 + its number) or IllegalFunctionCall (the display went away),
+// the latter once: every later call returns at once.
 class Screen {
   public:
     virtual ~Screen() = default;

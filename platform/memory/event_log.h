@@ -31,9 +31,12 @@ struct Plot {
     float y;
     bool drawn;  // the display set a pixel of the active page for it
 };
-// A whole-page change of the visual page, as the screen got it.
+// A whole-page change of the visual page, as the screen showed it.
 struct PageShown {
     std::uint64_t digest;  // 0 when the log keeps no digests
+    // The refresh of the virtual 60 Hz display it went out on, counted from
+    // the first page's.
+    std::int64_t refresh;
     friend bool operator==(const PageShown&, const PageShown&) = default;
 };
 // Pixels plotted onto the visual page, shown without waiting for a refresh.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/presenter.h"
 #include "platform/core/program_ended.h"
 
 namespace memory {
@@ -10,9 +11,9 @@ MemoryRun::MemoryRun()
     : host_(
           [this]() -> std::unique_ptr<Screen> {
               if (!has_display_) return nullptr;
-              auto screen = std::make_unique<RecordingScreen>(log_, clock_, &screen_);
-              screen_ = screen.get();
-              return screen;
+              auto device = std::make_unique<RecordingDevice>(log_, &device_);
+              device_ = device.get();
+              return present_on(std::move(device), clock_);
           },
           keys_, clock_, text_screen_),
       logged_(host_, log_) {}

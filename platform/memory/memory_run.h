@@ -3,17 +3,18 @@
 #include <functional>
 
 #include "platform/core/host.h"
+#include "platform/core/virtual_clock.h"
 #include "platform/memory/event_log.h"
-#include "platform/memory/fake_clock.h"
-#include "platform/memory/recording_screen.h"
+#include "platform/memory/recording_device.h"
 #include "platform/memory/recording_text_screen.h"
 #include "platform/memory/scripted_keys.h"
 
 namespace memory {
 
-// The program's host in memory: the one host, over a recording screen,
-// scripted keys and a fake clock. `platform()` is what the program runs on:
-// the host, with every call logged on the way.
+// The program's host in memory: the one host, over a recording device shown
+// through the presenter, as every screen is, scripted keys and a virtual
+// clock (the virtual refresh: nothing is slept). `platform()` is what the
+// program runs on: the host, with every call logged on the way.
 class MemoryRun {
   public:
     MemoryRun();
@@ -26,10 +27,10 @@ class MemoryRun {
     ScriptedKeys& keys() { return keys_; }
     EventLog& log() { return log_; }
     const EventLog& log() const { return log_; }
-    FakeClock& clock() { return clock_; }
+    VirtualClock& clock() { return clock_; }
     RecordingTextScreen& text_screen() { return text_screen_; }
     // Null until the first select_screen opens it, and after it is closed.
-    RecordingScreen* screen() { return screen_; }
+    RecordingDevice* device() { return device_; }
 
     // Whether to keep the log (off for benchmarks).
     void set_recording(bool on) { log_.set_recording(on); }
@@ -60,10 +61,10 @@ class MemoryRun {
     };
 
     EventLog log_;
-    FakeClock clock_;
+    VirtualClock clock_;
     ScriptedKeys keys_;
     RecordingTextScreen text_screen_;
-    RecordingScreen* screen_ = nullptr;
+    RecordingDevice* device_ = nullptr;
     bool has_display_ = true;
     Host host_;
     LoggedPlatform logged_;

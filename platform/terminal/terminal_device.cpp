@@ -219,7 +219,6 @@ Clock::duration TerminalDevice::refresh_period() {
 }
 
 Showing TerminalDevice::stage_page(const Page& page) {
-    if (!full_screen_) return Showing::nothing;
     // Kept as the page a repaint draws, and shown from there.
     last_page_ = page;
     return Showing::on_the_beat;
@@ -230,7 +229,6 @@ void TerminalDevice::show_staged() {
 }
 
 void TerminalDevice::show_pixels(const Page& page) {
-    if (!full_screen_) return;
     handle_signals();
     show(page);
 }

@@ -160,4 +160,24 @@ TEST(StartUp, DrawingThatRunsToTheEndEntersPlaybackWithTheInitialDelay) {
     EXPECT_EQ(copies.back(), (CopyPage{.source = 1, .destination = 0}));
 }
 
+// On the virtual 60 Hz refresh every page step of the drawing goes out one
+// refresh after the one before, so that the whole drawing lasts about as
+// many refreshes as it has page steps (41.2 s at 60 Hz); playback's first
+// frame follows one refresh after the last of them.
+TEST(StartUp, TheDrawingShowsEachPageStepOneRefreshAfterTheLast) {
+    ProgramRun run;
+    run.keys().key_arrives(DRAWING_POLLS + 1, esc());
+    run.run_program();
+
+    std::vector<std::int64_t> refreshes;
+    for (const PageShown& shown : run.log().all<PageShown>()) refreshes.push_back(shown.refresh);
+    // The blank page of the set-up, each page step but the first (which
+    // copies page 0 onto itself, and so changes nothing), playback's first
+    // frame.
+    ASSERT_EQ(refreshes.size(), static_cast<std::size_t>(DRAWING_PAGE_STEPS + 1));
+    for (std::size_t i = 0; i < refreshes.size(); ++i) {
+        ASSERT_EQ(refreshes[i], static_cast<std::int64_t>(i)) << "page " << i;
+    }
+}
+
 }  // namespace

@@ -17,7 +17,8 @@ struct CommandLineCase {
     const char* name;
     std::vector<std::string> arguments;
     Action action;
-    ScreenChoice screen = ScreenChoice::window_else_terminal;
+    // The option of the back end asked for alone; empty for none.
+    std::string back_end = "";
     bool fullscreen = false;
     bool window_keys = false;
     // For a refusal: the line says this.
@@ -26,6 +27,10 @@ struct CommandLineCase {
 
 void PrintTo(const CommandLineCase& c, std::ostream* out) {
     *out << c.name;
+}
+
+std::string option_of(const CommandLine& line) {
+    return line.back_end != nullptr ? std::string(line.back_end->option) : "";
 }
 
 class ParseCommandLine : public ::testing::TestWithParam<CommandLineCase> {};
@@ -39,7 +44,7 @@ TEST_P(ParseCommandLine, GivesWhatTheArgumentsAskFor) {
         return;
     }
     EXPECT_EQ(line.error, "");
-    EXPECT_EQ(line.screen, c.screen);
+    EXPECT_EQ(option_of(line), c.back_end);
     EXPECT_EQ(line.fullscreen, c.fullscreen);
     EXPECT_EQ(line.window_keys, c.window_keys);
 }
@@ -53,13 +58,13 @@ TEST_P(ParseCommandLine, GivesTheSameAfterARefusedLine) {
     const CommandLine again = parse_command_line(c.arguments);
     EXPECT_EQ(again.action, first.action);
     EXPECT_EQ(again.error, first.error);
-    EXPECT_EQ(again.screen, first.screen);
+    EXPECT_EQ(again.back_end, first.back_end);
     EXPECT_EQ(again.fullscreen, first.fullscreen);
 }
 
-constexpr auto WINDOW_ONLY = ScreenChoice::window_only;
-constexpr auto TERMINAL_ONLY = ScreenChoice::terminal_only;
-constexpr auto EITHER = ScreenChoice::window_else_terminal;
+const std::string WINDOW_ONLY = "window";
+const std::string TERMINAL_ONLY = "terminal";
+const std::string EITHER;
 
 INSTANTIATE_TEST_SUITE_P(
     Options, ParseCommandLine,
@@ -70,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{.name = "short_help_among_options",
                         .arguments = {"--window", "-h"},
                         .action = Action::help,
-                        .screen = WINDOW_ONLY},
+                        .back_end = WINDOW_ONLY},
         CommandLineCase{.name = "version", .arguments = {"--version"}, .action = Action::version},
         CommandLineCase{.name = "help_before_version",
                         .arguments = {"--version", "--help"},
@@ -78,38 +83,38 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{.name = "window",
                         .arguments = {"--window"},
                         .action = Action::run,
-                        .screen = WINDOW_ONLY},
+                        .back_end = WINDOW_ONLY},
         CommandLineCase{.name = "terminal",
                         .arguments = {"--terminal"},
                         .action = Action::run,
-                        .screen = TERMINAL_ONLY},
+                        .back_end = TERMINAL_ONLY},
         CommandLineCase{.name = "fullscreen_keeps_the_terminal_to_fall_back_on",
                         .arguments = {"--fullscreen"},
                         .action = Action::run,
-                        .screen = EITHER,
+                        .back_end = EITHER,
                         .fullscreen = true},
         CommandLineCase{.name = "fullscreen_window",
                         .arguments = {"--fullscreen", "--window"},
                         .action = Action::run,
-                        .screen = WINDOW_ONLY,
+                        .back_end = WINDOW_ONLY,
                         .fullscreen = true},
         CommandLineCase{.name = "window_keys",
                         .arguments = {"--window", "--window-keys"},
                         .action = Action::run,
-                        .screen = WINDOW_ONLY,
+                        .back_end = WINDOW_ONLY,
                         .window_keys = true},
         CommandLineCase{.name = "an_option_twice",
                         .arguments = {"--window", "--window"},
                         .action = Action::run,
-                        .screen = WINDOW_ONLY},
+                        .back_end = WINDOW_ONLY},
         CommandLineCase{.name = "unique_beginning_of_a_name",
                         .arguments = {"--term", "--vers"},
                         .action = Action::version,
-                        .screen = TERMINAL_ONLY},
+                        .back_end = TERMINAL_ONLY},
         CommandLineCase{.name = "double_dash_ends_the_options",
                         .arguments = {"--terminal", "--"},
                         .action = Action::run,
-                        .screen = TERMINAL_ONLY}),
+                        .back_end = TERMINAL_ONLY}),
     CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,7 @@
 
 #include "app/icon/icon_picture.h"
 #include "app/window_icon.h"
-#include "tests/app/png_reader.h"
+#include "tests/png/png_reader.h"
 #include "tests/support/case_name.h"
 #include "tests/support/program_run.h"
 

@@ -23,17 +23,19 @@ bool is_dev_null(int fd) {
 
 // In a child process, so that the test's own streams are left alone: the
 // child closes `closed`, calls the function, and reports by its exit status
-// whether each closed stream is /dev/null now, the others untouched, and the
-// next file opened got a number above 2.
+// whether each closed stream is /dev/null now and said to have been closed,
+// the others untouched, and the next file opened got a number above 2.
 int run_in_child(const std::vector<int>& closed) {
     const pid_t child = fork();
     if (child == 0) {
         struct stat before[3]{};
         for (int fd = 0; fd <= 2; ++fd) fstat(fd, &before[fd]);
         for (const int fd : closed) close(fd);
-        console::open_missing_standard_streams();
+        const console::MissingStreams missing = console::open_missing_standard_streams();
+        const bool said_closed[] = {missing.input, missing.output, missing.error};
         for (int fd = 0; fd <= 2; ++fd) {
             const bool was_closed = std::find(closed.begin(), closed.end(), fd) != closed.end();
+            if (said_closed[fd] != was_closed) _exit(40 + fd);
             if (was_closed && !is_dev_null(fd)) _exit(10 + fd);
             struct stat now {};
             if (!was_closed && (fstat(fd, &now) != 0 || now.st_ino != before[fd].st_ino)) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/presenter.h"
-#include "platform/memory/fake_clock.h"
+#include "platform/core/virtual_clock.h"
 #include "tests/core/scripted_device.h"
 #include "tests/support/case_name.h"
 
@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 constexpr auto PERIOD = microseconds(16667);
 
-// One frame of a screen on the fake clock: the work until its change is
+// One frame of a screen on the virtual clock: the work until its change is
 // ready (a count-down, say), then the present.
 struct Frame {
     // From the previous present until the change is ready.
@@ -52,7 +52,7 @@ std::vector<T> operator+(std::vector<T> first, const std::vector<T>& then) {
 // the beat, or, for a frame under a real vsync, on the refresh; the device's
 // show takes the wait for that refresh, or the time a sleep overshot.
 std::vector<microseconds> run_frames(const std::vector<Frame>& frames_to_run) {
-    memory::FakeClock clock;
+    VirtualClock clock;
     auto owned = std::make_unique<ScriptedDevice>(clock);
     ScriptedDevice& device = *owned;
     Presenter presenter(std::move(owned), clock);
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 TEST(FramePacer, AnotherRefreshRateGoesOnFromTheLastBeat) {
-    memory::FakeClock clock;
+    VirtualClock clock;
     FramePacer pacer(PERIOD);
     const Deadline first = clock.now();
     pacer.presented(first);

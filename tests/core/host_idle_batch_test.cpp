@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "platform/core/host.h"
-#include "platform/memory/fake_clock.h"
+#include "platform/core/virtual_clock.h"
 #include "platform/memory/recording_text_screen.h"
 #include "platform/memory/scripted_keys.h"
 #include "tests/support/case_name.h"
 
 namespace {
 
-// The fake clock, noting each sleep's length; each sleep wakes `overshoot`
+// The virtual clock, noting each sleep's length; each sleep wakes `overshoot`
 // after its deadline, as a busy machine's do.
 class SleepLog final : public Clock {
   public:
@@ -26,7 +26,7 @@ class SleepLog final : public Clock {
     std::vector<duration> sleeps;
 
   private:
-    memory::FakeClock clock_;
+    VirtualClock clock_;
     duration overshoot_;
 };
 

@@ -1,11 +1,12 @@
 // The host's own rules, the same for every screen, on the in-memory back end
-// with its fake clock.
+// with its virtual clock.
 #include "platform/core/host.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "platform/core/presenter.h"
 #include "platform/core/program_ended.h"
 #include "platform/core/run_to_exit.h"
 #include "platform/memory/memory_run.h"
@@ -22,12 +23,12 @@ constexpr int MODE = Platform::GRAPHICS_MODE;
 class HostRules : public ::testing::Test {
   protected:
     Platform& platform() { return run.platform(); }
-    RecordingScreen& screen() { return *run.screen(); }
+    RecordingDevice& device() { return *run.device(); }
     // The graphics mode, drawing on `active` while page 0 is shown.
     void start_graphics(int active) {
         platform().select_screen(MODE, active, 0);
         platform().set_window(0, 1, 600, 400);
-        ASSERT_NE(run.screen(), nullptr);
+        ASSERT_NE(run.device(), nullptr);
     }
 
     MemoryRun run;
@@ -91,10 +92,13 @@ TEST_P(IdleBatches, StepsAreSleptInBatchesAndAddUpExactly) {
     start_graphics(1);
     const Deadline start = run.clock().now();
     for (int i = 0; i < c.steps; ++i) platform().idle_step();
-    EXPECT_EQ(screen().waits().size(), c.batch_waits);
-    for (const auto& wait : screen().waits()) {
+    EXPECT_EQ(device().waits().size(), c.batch_waits);
+    for (const auto& wait : device().waits()) {
         EXPECT_EQ(wait.until - wait.from, Host::IDLE_BATCH);
-        EXPECT_TRUE(wait.keys_count) << "keys typed while idle wait in the buffer";
+        EXPECT_EQ(wait.scope, EventScope::all) << "keys typed while idle wait in the buffer";
+    }
+    for (const auto& handling : device().handlings()) {
+        EXPECT_TRUE(handling.scope == EventScope::no_input || handling.keys_given);
     }
     platform().poll_key();
     EXPECT_EQ(run.clock().now() - start, c.steps * Host::IDLE_STEP);
@@ -135,7 +139,7 @@ TEST_F(HostRules, TheEndOfTheInputEndsTheProgramWithStatusZero) {
 TEST_F(HostRules, ASignalThatCameWithTheEndOfTheInputKeepsItsStatus) {
     start_graphics(1);
     run.keys().end_input_at(1);
-    screen().end_at_next_events(ProgramEnded::by_signal(2));
+    device().end_at_next_events(ProgramEnded::by_signal(2));
     try {
         platform().poll_key();
         FAIL() << "returned";
@@ -162,29 +166,29 @@ TEST(HostKeys, KeysTypedOnTheScreenCountOnlyWhenTheKeySourceTakesThem) {
     {
         MemoryRun run;
         run.platform().select_screen(MODE, 1, 0);
-        run.screen()->type_on_screen(typed);
+        run.device()->type_on_screen(typed);
         EXPECT_EQ(run.platform().poll_key(), typed);
-        EXPECT_EQ(run.screen()->keys_dropped(), 0);
+        EXPECT_EQ(run.device()->keys_dropped(), 0);
     }
     {
-        FakeClock clock;
+        VirtualClock clock;
         EventLog log;
         RedirectedBytes bytes;
         RecordingTextScreen text;
-        RecordingScreen* screen = nullptr;
+        RecordingDevice* device = nullptr;
         Host host(
             [&]() -> std::unique_ptr<Screen> {
-                auto opened = std::make_unique<RecordingScreen>(log, clock, &screen);
-                screen = opened.get();
-                return opened;
+                auto opened = std::make_unique<RecordingDevice>(log, &device);
+                device = opened.get();
+                return present_on(std::move(opened), clock);
             },
             bytes, clock, text);
         host.select_screen(MODE, 1, 0);
-        screen->type_on_screen(typed);
+        device->type_on_screen(typed);
         EXPECT_EQ(host.poll_key(), KeyString::ordinary('x'));
-        EXPECT_EQ(screen->keys_dropped(), 1);
-        ASSERT_FALSE(screen->waits().empty());
-        EXPECT_FALSE(screen->waits().back().keys_count);
+        EXPECT_EQ(device->keys_dropped(), 1);
+        ASSERT_FALSE(device->handlings().empty());
+        EXPECT_FALSE(device->handlings().back().keys_given);
     }
 }
 
@@ -203,13 +207,13 @@ TEST(HostScreen, TheTextScreenIsClearedInTheStartUpMode) {
     MemoryRun run;
     run.platform().clear_screen();
     EXPECT_EQ(run.text_screen().clears(), 1);
-    EXPECT_EQ(run.screen(), nullptr) << "no screen is opened before the mode switch";
+    EXPECT_EQ(run.device(), nullptr) << "no screen is opened before the mode switch";
 }
 
 struct FatalWaitCase {
     const char* name;
     // What the screen's events do during the wait for the key.
-    void (*during_wait)(RecordingScreen&);
+    void (*during_wait)(RecordingDevice&);
     int status;
     // The signal the process is then to end by, or 0.
     int signal_number;
@@ -221,9 +225,9 @@ TEST_P(FatalPath, ShowsTheMessageWaitsForAKeyAndEndsWithItsStatus) {
     const FatalWaitCase& c = GetParam();
     MemoryRun run;
     run.platform().select_screen(MODE, 1, 0);
-    RecordingScreen& screen = *run.screen();
-    c.during_wait(screen);
-    const long prepared_before = screen.messages_prepared();
+    RecordingDevice& device = *run.device();
+    c.during_wait(device);
+    const long prepared_before = device.messages_prepared();
     EXPECT_EQ(prepared_before, 0);
 
     const ProgramEnded end = run.host().fatal_path(IllegalFunctionCall("in plot: somewhere"));
@@ -233,21 +237,20 @@ TEST_P(FatalPath, ShowsTheMessageWaitsForAKeyAndEndsWithItsStatus) {
     EXPECT_EQ(run.text_screen().text(),
               "Illegal function call\nin plot: somewhere\nHit any key to return to system\n");
     EXPECT_EQ(run.keys().fatal_waits(), 1);
-    EXPECT_EQ(run.screen(), nullptr) << "the display is restored";
+    EXPECT_EQ(run.device(), nullptr) << "the display is restored";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, FatalPath,
     ::testing::Values(
-        FatalWaitCase{"a_key", [](RecordingScreen&) {}, 1, 0},
+        FatalWaitCase{"a_key", [](RecordingDevice&) {}, 1, 0},
         // Closing the window is no success either.
         FatalWaitCase{"the_window_closed",
-                      [](RecordingScreen& s) { s.end_at_next_events(ProgramEnded{0}); }, 1, 0},
+                      [](RecordingDevice& s) { s.end_at_next_events(ProgramEnded{0}); }, 1, 0},
         FatalWaitCase{"a_signal_ends_it_as_the_signal",
-                      [](RecordingScreen& s) { s.end_at_next_events(ProgramEnded::by_signal(15)); },
+                      [](RecordingDevice& s) { s.end_at_next_events(ProgramEnded::by_signal(15)); },
                       143, 15},
-        FatalWaitCase{"the_display_lost",
-                      [](RecordingScreen& s) { s.lose_display_at_next_events(); }, 1, 0}),
+        FatalWaitCase{"the_display_lost", [](RecordingDevice& s) { s.lose_display(); }, 1, 0}),
     CaseName{});
 
 struct EndCase {
@@ -294,7 +297,7 @@ TEST(RunToExitScreen, AnUnexpectedFailureClosesTheScreenBeforeItsMessage) {
         run.platform().select_screen(MODE, 1, 0);
         throw std::runtime_error("out of luck");
     });
-    EXPECT_EQ(run.screen(), nullptr);
+    EXPECT_EQ(run.device(), nullptr);
 }
 
 }  // namespace

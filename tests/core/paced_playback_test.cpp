@@ -1,5 +1,5 @@
 // Playback over the real host and presenter on a device shown on the beat of
-// the fake clock, as the window without vsync and the terminal do: how long frames
+// the virtual clock, as the window without vsync and the terminal do: how long frames
 // last once Left arrows slow them, and which of a frame's two looks at the
 // keyboard takes a key typed at a given moment.
 
@@ -12,7 +12,7 @@
 #include "animation/spindle_animation.h"
 #include "platform/core/host.h"
 #include "platform/core/presenter.h"
-#include "platform/memory/fake_clock.h"
+#include "platform/core/virtual_clock.h"
 #include "platform/memory/recording_text_screen.h"
 #include "platform/memory/scripted_keys.h"
 #include "tests/core/scripted_device.h"
@@ -36,7 +36,7 @@ struct PlaybackRun {
 // moment given from the present of a frame (counted from 1).
 PlaybackRun play(float delay_units, int frames,
                  const std::vector<std::pair<Deadline, KeyString>>& typed = {}) {
-    memory::FakeClock clock;
+    VirtualClock clock;
     memory::ScriptedKeys keys;
     memory::RecordingTextScreen text_screen;
     // Shown on the beat, as the window without vsync and the terminal are:

@@ -11,14 +11,39 @@
 
 namespace {
 
-// Colours whose channels all differ, so that a swapped pair of channels
-// shows, written out as the screens read them.
+// The sixteen EGA colours written out as the screens read them: the word
+// SDL's ARGB8888 takes, and the bytes a canvas or a PNG reads.
 struct KnownColour {
     const char* name;
     std::uint8_t attribute;
     std::uint32_t argb_word;
     std::array<std::uint8_t, 4> rgba_bytes;
 };
+
+constexpr KnownColour EGA_COLOURS[] = {
+    {"Black", 0, 0xFF000000u, {0, 0, 0, 255}},
+    {"Blue", 1, 0xFF0000AAu, {0, 0, 170, 255}},
+    {"Green", 2, 0xFF00AA00u, {0, 170, 0, 255}},
+    {"Cyan", 3, 0xFF00AAAAu, {0, 170, 170, 255}},
+    {"Red", 4, 0xFFAA0000u, {170, 0, 0, 255}},
+    {"Magenta", 5, 0xFFAA00AAu, {170, 0, 170, 255}},
+    {"Brown", 6, 0xFFAA5500u, {170, 85, 0, 255}},
+    {"LightGrey", 7, 0xFFAAAAAAu, {170, 170, 170, 255}},
+    {"DarkGrey", 8, 0xFF555555u, {85, 85, 85, 255}},
+    {"LightBlue", 9, 0xFF5555FFu, {85, 85, 255, 255}},
+    {"LightGreen", 10, 0xFF55FF55u, {85, 255, 85, 255}},
+    {"LightCyan", 11, 0xFF55FFFFu, {85, 255, 255, 255}},
+    {"LightRed", 12, 0xFFFF5555u, {255, 85, 85, 255}},
+    {"LightMagenta", 13, 0xFFFF55FFu, {255, 85, 255, 255}},
+    {"Yellow", 14, 0xFFFFFF55u, {255, 255, 85, 255}},
+    {"White", 15, 0xFFFFFFFFu, {255, 255, 255, 255}},
+};
+
+std::array<std::uint8_t, 4> bytes_of(std::uint32_t word) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &word, bytes.size());
+    return bytes;
+}
 
 void PrintTo(const KnownColour& colour, std::ostream* out) {
     *out << colour.name;
@@ -33,21 +58,10 @@ TEST_P(PackedColour, IsTheWordTheWindowTakes) {
 
 TEST_P(PackedColour, IsTheBytesACanvasOrPngReads) {
     const KnownColour& colour = GetParam();
-    std::array<std::uint8_t, 4> bytes{};
-    const std::uint32_t word = packed_palette(ByteOrder::rgba_bytes)[colour.attribute];
-    std::memcpy(bytes.data(), &word, bytes.size());
-    EXPECT_EQ(bytes, colour.rgba_bytes);
+    EXPECT_EQ(bytes_of(packed_palette(ByteOrder::rgba_bytes)[colour.attribute]), colour.rgba_bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EgaColours, PackedColour,
-    testing::Values(KnownColour{"Black", 0, 0xFF000000u, {0, 0, 0, 255}},
-                    KnownColour{"Red", 4, 0xFFAA0000u, {170, 0, 0, 255}},
-                    KnownColour{"Brown", 6, 0xFFAA5500u, {170, 85, 0, 255}},
-                    KnownColour{"LightBlue", 9, 0xFF5555FFu, {85, 85, 255, 255}},
-                    KnownColour{"LightCyan", 11, 0xFF55FFFFu, {85, 255, 255, 255}},
-                    KnownColour{"White", 15, 0xFFFFFFFFu, {255, 255, 255, 255}}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(EgaColours, PackedColour, testing::ValuesIn(EGA_COLOURS), CaseName{});
 
 struct NamedOrder {
     const char* name;
@@ -66,8 +80,15 @@ class PackedPage : public testing::TestWithParam<NamedOrder> {
                   std::span<std::uint32_t, PAGE_PIXELS>(pixels.data(), PAGE_PIXELS));
         return pixels;
     }
-    std::uint32_t colour(std::uint8_t attribute) const {
-        return ::pack(EGA_PALETTE[attribute], GetParam().order);
+    // Whether `pixel` is attribute `attribute`'s colour, as the screen of
+    // this byte order reads it.
+    testing::AssertionResult is_colour(std::uint32_t pixel, std::uint8_t attribute) const {
+        const KnownColour& colour = EGA_COLOURS[attribute];
+        const bool same = GetParam().order == ByteOrder::argb_word
+                              ? pixel == colour.argb_word
+                              : bytes_of(pixel) == colour.rgba_bytes;
+        if (same) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "not " << colour.name;
     }
 };
 
@@ -79,7 +100,7 @@ TEST_P(PackedPage, EveryPixelTakesItsAttributesColourInPlace) {
         page[i] = static_cast<std::uint8_t>((i * 7 + i / SCREEN_WIDTH) % 16);
     const auto pixels = packed(page);
     for (std::size_t i = 0; i < PAGE_PIXELS; ++i) {
-        ASSERT_EQ(pixels[i], colour(page[i])) << "pixel " << i;
+        ASSERT_TRUE(is_colour(pixels[i], page[i])) << "pixel " << i;
     }
 }
 
@@ -88,10 +109,10 @@ TEST_P(PackedPage, FollowsThePageRowByRowFromTheTop) {
     page[SCREEN_WIDTH - 1] = 9;            // top right
     page[PAGE_PIXELS - SCREEN_WIDTH] = 4;  // bottom left
     const auto pixels = packed(page);
-    EXPECT_EQ(pixels[0], colour(0));
-    EXPECT_EQ(pixels[SCREEN_WIDTH - 1], colour(9));
-    EXPECT_EQ(pixels[PAGE_PIXELS - SCREEN_WIDTH], colour(4));
-    EXPECT_EQ(pixels[PAGE_PIXELS - 1], colour(0));
+    EXPECT_TRUE(is_colour(pixels[0], 0));
+    EXPECT_TRUE(is_colour(pixels[SCREEN_WIDTH - 1], 9));
+    EXPECT_TRUE(is_colour(pixels[PAGE_PIXELS - SCREEN_WIDTH], 4));
+    EXPECT_TRUE(is_colour(pixels[PAGE_PIXELS - 1], 0));
 }
 
 TEST_P(PackedPage, AStrayAttributeStaysInsideThePalette) {
@@ -99,8 +120,8 @@ TEST_P(PackedPage, AStrayAttributeStaysInsideThePalette) {
     page[0] = 0xF9;
     page[1] = 16;
     const auto pixels = packed(page);
-    EXPECT_EQ(pixels[0], colour(9));
-    EXPECT_EQ(pixels[1], colour(0));
+    EXPECT_TRUE(is_colour(pixels[0], 9));
+    EXPECT_TRUE(is_colour(pixels[1], 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, PackedPage,

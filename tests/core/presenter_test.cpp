@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/memory/fake_clock.h"
+#include "platform/core/illegal_function_call.h"
+#include "platform/core/program_ended.h"
+#include "platform/core/virtual_clock.h"
 #include "tests/core/scripted_device.h"
 #include "tests/support/case_name.h"
 
@@ -31,7 +33,7 @@ class PresenterTest : public ::testing::Test {
         return std::chrono::duration_cast<microseconds>(when - start);
     }
 
-    memory::FakeClock clock;
+    VirtualClock clock;
     ScriptedDevice* device = nullptr;
     std::unique_ptr<Presenter> presenter;
     Deadline start;
@@ -112,7 +114,7 @@ class RefreshTrust : public ::testing::TestWithParam<RefreshCase> {};
 // back at once. A few in a row, never one alone, hand the pace to the beat.
 TEST_P(RefreshTrust, IsGivenUpAfterEarlyPresentsInARow) {
     const RefreshCase& c = GetParam();
-    memory::FakeClock clock;
+    VirtualClock clock;
     auto owned = std::make_unique<ScriptedDevice>(clock);
     ScriptedDevice& device = *owned;
     Presenter presenter(std::move(owned), clock);
@@ -184,17 +186,21 @@ TEST_F(PresenterTest, AnEventWaitLooksAgainAfterEachWakeUp) {
     EXPECT_EQ(handled_at, (std::vector<microseconds>{700us, 1400us, 2000us}));
 }
 
+// A device that says its display is gone but reports nothing in the handling
+// it is given for that is reported for; every later wait returns at once.
 TEST_F(PresenterTest, AGoneDisplayEndsEveryWaitAtOnce) {
     device->wait_answer = EventWait::display_gone;
-    presenter->handle_events_until(start + 5ms, &keys);
+    EXPECT_THROW(presenter->handle_events_until(start + 5ms, &keys), IllegalFunctionCall);
     EXPECT_EQ(clock.now(), start);
     // The handling in which a device reports its loss.
     ASSERT_EQ(device->handled.size(), 1u);
     EXPECT_EQ(device->handled[0].scope, EventScope::all);
+    presenter->handle_events_until(start + 5ms, &keys);
     presenter->present_page(Page{});
     clock.advance(1ms);
-    presenter->present_page(Page{});  // its beat wait too
+    presenter->present_page(Page{});
     EXPECT_EQ(since_start(clock.now()), 1ms);
+    EXPECT_EQ(device->waited.size(), 1u);
 }
 
 TEST_F(PresenterTest, APassedDeadlineHandlesThePendingEventsOnly) {
@@ -203,6 +209,146 @@ TEST_F(PresenterTest, APassedDeadlineHandlesThePendingEventsOnly) {
     EXPECT_EQ(device->handled.size(), 1u);
     EXPECT_FALSE(device->handled[0].keys_given);
     EXPECT_TRUE(device->waited.empty());
+}
+
+struct LossCase {
+    const char* name;
+    ScriptedDevice::Call found_in;
+    // What runs into the loss first.
+    void (*meets_it)(Presenter&, VirtualClock&);
+};
+
+class LostDisplay : public ::testing::TestWithParam<LossCase> {};
+
+// However a device comes to find its display gone, the loss reaches the
+// program once; from then on nothing is staged or shown, and no wait sleeps,
+// though the device, finding the loss again at every call, would say it
+// each time.
+TEST_P(LostDisplay, IsReportedOnceThenNeitherShownOnNorWaitedFor) {
+    const LossCase& c = GetParam();
+    VirtualClock clock;
+    auto owned = std::make_unique<ScriptedDevice>(clock);
+    ScriptedDevice& device = *owned;
+    Presenter presenter(std::move(owned), clock);
+    KeyboardBuffer keys;
+    presenter.present_page(Page{});
+    device.display_lost_in = c.found_in;
+    EXPECT_THROW(c.meets_it(presenter, clock), IllegalFunctionCall);
+
+    const int staged = device.staged;
+    const std::size_t shown = device.shown.size();
+    const std::size_t pixels = device.pixels_shown.size();
+    const std::size_t waited = device.waited.size();
+    const Deadline lost_at = clock.now();
+    for (int i = 0; i < 3; ++i) {
+        presenter.present_page(Page{});
+        presenter.refresh_pixels(Page{});
+        presenter.handle_events_until(clock.now() + 5ms, &keys);
+    }
+    presenter.prepare_for_message();
+    presenter.handle_events_until(clock.now(), nullptr);
+    EXPECT_EQ(device.staged, staged) << "staged after the loss";
+    EXPECT_EQ(device.shown.size(), shown) << "shown after the loss";
+    EXPECT_EQ(device.pixels_shown.size(), pixels) << "pixels shown after the loss";
+    EXPECT_EQ(device.waited.size(), waited) << "waited after the loss";
+    EXPECT_EQ(clock.now(), lost_at) << "slept after the loss";
+    // Its events are still handled, once a wait: a close or a signal still
+    // ends the fatal path's wait for a key.
+    EXPECT_GE(device.handled.size(), 4u);
+    EXPECT_EQ(device.messages_prepared, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FoundIn, LostDisplay,
+    ::testing::Values(LossCase{"staging_a_page", ScriptedDevice::Call::stage,
+                               [](Presenter& p, VirtualClock& clock) {
+                                   clock.advance(1ms);
+                                   p.present_page(Page{});
+                               }},
+                      LossCase{"showing_it", ScriptedDevice::Call::show,
+                               [](Presenter& p, VirtualClock&) { p.present_page(Page{}); }},
+                      LossCase{"the_wait_for_its_beat", ScriptedDevice::Call::handle_no_input,
+                               [](Presenter& p, VirtualClock&) { p.present_page(Page{}); }},
+                      LossCase{"showing_pixels", ScriptedDevice::Call::pixels,
+                               [](Presenter& p, VirtualClock&) { p.refresh_pixels(Page{}); }},
+                      LossCase{"handling_events", ScriptedDevice::Call::handle_all,
+                               [](Presenter& p, VirtualClock& clock) {
+                                   KeyboardBuffer keys;
+                                   p.handle_events_until(clock.now() + 3ms, &keys);
+                               }}),
+    CaseName{});
+
+// Once its display is gone a device still delivers a close or a signal, and
+// the program ends by it.
+TEST_F(PresenterTest, AfterTheLossTheEventsThatEndTheProgramStillCome) {
+    device->display_lost_in = ScriptedDevice::Call::handle_all;
+    EXPECT_THROW(presenter->handle_events_until(start + 1ms, &keys), IllegalFunctionCall);
+    device->end_at_next_events = ProgramEnded::by_signal(15);
+    try {
+        presenter->handle_events_until(clock.now(), nullptr);
+        FAIL() << "the signal did not end the wait";
+    } catch (const ProgramEnded& end) {
+        EXPECT_EQ(end.signal_number, 15);
+    }
+}
+
+// Each page's stay, in refreshes, reaches the device just before the page
+// that replaces it goes out, and the last one's when the screen closes,
+// counted up to then.
+TEST(PageStays, AreToldAsEachPageGoesAndAtTheClose) {
+    VirtualClock clock;
+    auto owned = std::make_unique<ScriptedDevice>(clock);
+    ScriptedDevice& device = *owned;
+    device.period = PERIOD;
+    const auto stays = device.stays;
+    std::vector<std::size_t> stays_at_show;
+    {
+        Presenter presenter(std::move(owned), clock);
+        // The logic's work before each change: none, within a refresh, past
+        // one, past four.
+        for (const microseconds work : {0us, 0us, 5000us, 20000us, 70000us}) {
+            clock.advance(work);
+            presenter.present_page(Page{});
+        }
+        clock.advance(20ms);  // the last page, a refresh and a bit
+        stays_at_show = device.stays_at_show;
+    }
+    EXPECT_EQ(*stays, (std::vector<long>{1, 1, 2, 5, 2}));
+    EXPECT_EQ(stays_at_show, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
+TEST(PageStays, EndWithTheMessageAndAreNotToldAgainAtTheClose) {
+    VirtualClock clock;
+    auto owned = std::make_unique<ScriptedDevice>(clock);
+    ScriptedDevice& device = *owned;
+    device.period = PERIOD;
+    const auto stays = device.stays;
+    {
+        Presenter presenter(std::move(owned), clock);
+        presenter.present_page(Page{});
+        clock.advance(40ms);
+        presenter.prepare_for_message();
+        EXPECT_EQ(*stays, (std::vector<long>{3}));
+        presenter.present_page(Page{});
+        EXPECT_EQ(device.staged, 1) << "a page staged after the message";
+        clock.advance(1s);
+    }
+    EXPECT_EQ(*stays, (std::vector<long>{3}));
+}
+
+TEST(PageStays, AreNotToldForALostDisplay) {
+    VirtualClock clock;
+    auto owned = std::make_unique<ScriptedDevice>(clock);
+    ScriptedDevice& device = *owned;
+    const auto stays = device.stays;
+    {
+        Presenter presenter(std::move(owned), clock);
+        presenter.present_page(Page{});
+        device.display_lost_in = ScriptedDevice::Call::stage;
+        EXPECT_THROW(presenter.present_page(Page{}), IllegalFunctionCall);
+        clock.advance(1s);
+    }
+    EXPECT_TRUE(stays->empty());
 }
 
 }  // namespace

@@ -1,19 +1,26 @@
 #pragma once
 
-// A display device on the fake clock whose every answer a test sets, and
+// A display device on the virtual clock whose every answer a test sets, and
 // which notes every call the presenter makes of it.
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/core/display_device.h"
-#include "platform/memory/fake_clock.h"
+#include "platform/core/illegal_function_call.h"
+#include "platform/core/program_ended.h"
+#include "platform/core/virtual_clock.h"
 
 class ScriptedDevice final : public DisplayDevice {
   public:
-    explicit ScriptedDevice(memory::FakeClock& clock) : clock_(clock) {}
+    explicit ScriptedDevice(VirtualClock& clock) : clock_(clock) {}
+
+    // The calls that may find the display gone.
+    enum class Call { stage, show, pixels, handle_no_input, handle_all };
 
     // What stage_page answers, and how long show_staged takes (the wait
     // for a refresh, or a wake-up later than the presenter's sleep).
@@ -27,22 +34,38 @@ class ScriptedDevice final : public DisplayDevice {
     // Keys typed at these moments, in order: each reaches the keyboard
     // buffer at the first handling of all events at or after its moment.
     std::vector<std::pair<Deadline, KeyString>> typed;
+    // The display goes at the first of these calls: from then on every call
+    // throws the loss, as a device finding it again each time would, and
+    // every wait says it is gone.
+    std::optional<Call> display_lost_in;
+    // Thrown by the next handling of events (a close, a signal).
+    std::optional<ProgramEnded> end_at_next_events;
 
     struct EventCall {
         Deadline at;
         EventScope scope;
         bool keys_given;
     };
+    int staged = 0;
     std::vector<Deadline> shown;         // when each show_staged returned
     std::vector<Deadline> pixels_shown;  // when each show_pixels came
     std::vector<EventCall> handled;      // each handle_events
     std::vector<EventCall> waited;       // each wait_for_events, at its start
+    // Each page_stayed, kept beyond the device, which the presenter ends.
+    std::shared_ptr<std::vector<long>> stays = std::make_shared<std::vector<long>>();
+    std::vector<std::size_t> stays_at_show;  // how many were told at each show_staged
     int refresh_waits_stopped = 0;
     int messages_prepared = 0;
 
     Clock::duration refresh_period() override { return period; }
-    Showing stage_page(const Page&) override { return showing; }
+    Showing stage_page(const Page&) override {
+        look_at_the_display(Call::stage);
+        ++staged;
+        return showing;
+    }
     void show_staged() override {
+        look_at_the_display(Call::show);
+        stays_at_show.push_back(stays->size());
         clock_.advance(show_takes);
         shown.push_back(clock_.now());
     }
@@ -50,9 +73,19 @@ class ScriptedDevice final : public DisplayDevice {
         ++refresh_waits_stopped;
         showing = Showing::on_the_beat;
     }
-    void show_pixels(const Page&) override { pixels_shown.push_back(clock_.now()); }
+    void page_stayed(long refreshes) override { stays->push_back(refreshes); }
+    void show_pixels(const Page&) override {
+        look_at_the_display(Call::pixels);
+        pixels_shown.push_back(clock_.now());
+    }
     void handle_events(Deadline now, EventScope scope, KeyboardBuffer* keys) override {
         handled.push_back({now, scope, keys != nullptr});
+        if (end_at_next_events) {
+            const ProgramEnded end = *end_at_next_events;
+            end_at_next_events.reset();
+            throw end;
+        }
+        look_at_the_display(scope == EventScope::all ? Call::handle_all : Call::handle_no_input);
         if (scope == EventScope::no_input) return;
         for (; next_typed_ < typed.size() && typed[next_typed_].first <= now; ++next_typed_) {
             if (keys != nullptr) keys->push(typed[next_typed_].second);
@@ -60,6 +93,7 @@ class ScriptedDevice final : public DisplayDevice {
     }
     EventWait wait_for_events(Deadline now, Deadline until, EventScope scope) override {
         waited.push_back({now, scope, false});
+        if (display_lost_) return EventWait::display_gone;
         if (wait_answer == EventWait::looked) {
             clock_.sleep_until(until - now > woken_after ? now + woken_after : until);
         }
@@ -68,6 +102,12 @@ class ScriptedDevice final : public DisplayDevice {
     void prepare_for_message() override { ++messages_prepared; }
 
   private:
-    memory::FakeClock& clock_;
+    void look_at_the_display(Call call) {
+        if (display_lost_in == call) display_lost_ = true;
+        if (display_lost_) throw IllegalFunctionCall("in the scripted screen: it went away");
+    }
+
+    VirtualClock& clock_;
     std::size_t next_typed_ = 0;
+    bool display_lost_ = false;
 };

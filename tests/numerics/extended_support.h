@@ -11,10 +11,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 
+#include "numerics/extended_math.h"
 #include "numerics/soft_extended.h"
 
 namespace numerics_test {
@@ -38,21 +38,14 @@ inline SoftExtended soft(Bits b) {
 inline constexpr bool HAVE_X87 = true;
 using Hardware = long double;
 
+// By the production conversion, which extended_bits_test.cpp holds against
+// literal bit patterns.
 inline Bits bits_of(long double x) {
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &x, sizeof bytes);
-    Bits b;
-    std::memcpy(&b.significand, bytes, 8);
-    std::memcpy(&b.sign_exponent, bytes + 8, 2);
-    return b;
+    const extended::detail::ExtendedBits b = extended::detail::FormatOf<long double>::to_bits(x);
+    return {b.sign_exponent, b.significand};
 }
 inline long double hard(Bits b) {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &b.significand, 8);
-    std::memcpy(bytes + 8, &b.sign_exponent, 2);
-    long double x;
-    std::memcpy(&x, bytes, sizeof bytes);
-    return x;
+    return extended::detail::FormatOf<long double>::from_bits({b.sign_exponent, b.significand});
 }
 inline long double sqrt_of(long double x) {
     return std::sqrt(x);

@@ -1,4 +1,4 @@
-#include "tests/app/png_reader.h"
+#include "tests/png/png_reader.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "app/icon/png_file.h"
+#include "platform/png/png_file.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace icon {
+namespace png {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::vector<std::uint8_t> png_file(int width, int height, std::span<const std::u
     return file;
 }
 
-}  // namespace icon
+}  // namespace png

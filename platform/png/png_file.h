@@ -4,10 +4,10 @@
 #include <span>
 #include <vector>
 
-namespace icon {
+namespace png {
 
 // A PNG file of an RGBA picture, `width` x `height`, row by row from the
 // top: 8 bits a channel, no interlace, deflated by zlib.
 std::vector<std::uint8_t> png_file(int width, int height, std::span<const std::uint8_t> rgba);
 
-}  // namespace icon
+}  // namespace png

@@ -1,0 +1,2 @@
+#include "platform/core/display_device.h"
+#include "platform/window/open_window.h"
