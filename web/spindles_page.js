@@ -6,6 +6,7 @@
 var SpindlesPage = {
   canvas: null,
   slots: [],
+  slotSize: [0, 0],
   shownSlot: -1,
   // Resolves once the last picture drawn has been shown for one frame.
   shown: null,
@@ -64,6 +65,8 @@ var SpindlesPage = {
   // one shown is the only one visible. Each canvas has the device pixels of
   // the picture's rectangle, unless that would be too many, and the browser
   // then enlarges it the rest of the way; `unfiltered`, it must not filter.
+  // The slots' canvases are made as the program first draws in each, opaque
+  // black, as a page of colour 0 is.
   applyLayout: function (canvasWidth, canvasHeight, x, y, width, height, slots, unfiltered) {
     const screen = this.canvas;
     screen.classList.toggle('unfiltered', unfiltered);
@@ -71,29 +74,30 @@ var SpindlesPage = {
     screen.style.top = y + 'px';
     screen.style.width = width + 'px';
     screen.style.height = height + 'px';
-    while (screen.children.length > slots) screen.lastChild.remove();
-    while (screen.children.length < slots) {
+    while (screen.lastChild) screen.lastChild.remove();
+    this.slots = [];
+    this.slotSize = [canvasWidth, canvasHeight];
+    this.shownSlot = -1;
+  },
+
+  slot: function (slot) {
+    if (!this.slots[slot]) {
       const canvas = document.createElement('canvas');
+      canvas.width = this.slotSize[0];
+      canvas.height = this.slotSize[1];
       // A canvas whose pixels the browser dropped (it may, when short of
       // memory) is made again, with every other, by a new layout.
       canvas.addEventListener('contextrestored', function () { SpindlesPage.layOut(); });
-      screen.appendChild(canvas);
+      this.canvas.appendChild(canvas);
+      this.slots[slot] = { canvas: canvas, context: canvas.getContext('2d', { alpha: false }) };
     }
-    this.slots = [];
-    this.shownSlot = -1;
-    for (const canvas of screen.children) {
-      canvas.classList.remove('shown');
-      // A canvas given its size again is emptied, as the program expects.
-      canvas.width = canvasWidth;
-      canvas.height = canvasHeight;
-      this.slots.push({ canvas: canvas, context: canvas.getContext('2d', { alpha: false }) });
-    }
+    return this.slots[slot];
   },
 
   // Puts the part at (x, y) of a whole picture of the canvas's size, RGBA
   // bytes in the program's memory at `address`, on the canvas of `slot`.
   draw: function (slot, heap, address, width, height, x, y, partWidth, partHeight) {
-    const target = this.slots[slot];
+    const target = this.slot(slot);
     if (partWidth > 0 && partHeight > 0) {
       const pixels = new Uint8ClampedArray(heap.buffer, address, width * height * 4);
       target.context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y,
@@ -105,7 +109,7 @@ var SpindlesPage = {
   showSlot: function (slot) {
     if (this.shownSlot !== slot) {
       if (this.slots[this.shownSlot]) this.slots[this.shownSlot].canvas.classList.remove('shown');
-      this.slots[slot].canvas.classList.add('shown');
+      this.slot(slot).canvas.classList.add('shown');
       this.shownSlot = slot;
     }
     this.drawnBefore = true;

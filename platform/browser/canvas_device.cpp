@@ -61,7 +61,8 @@ void CanvasDevice::lay_out() {
     // pictures: the cache starts again.
     kept_ = PictureCache(KEPT_CANVAS_BYTES, KEPT_PAGES);
     kept_.resize(layout.canvas_width, layout.canvas_height);
-    drawn_.assign(kept_.slots(), std::nullopt);
+    // A canvas is made opaque black: a page of colour 0.
+    drawn_.assign(kept_.slots(), Page{});
     page::apply_layout(layout, kept_.slots());
     show(last_);
 }
@@ -76,9 +77,8 @@ void CanvasDevice::show(const Page& page) {
             page::hide_controls();
             controls_shown_ = false;
         }
-        std::optional<Page>& drawn = drawn_[place.slot];
-        const PixelRect whole{0, 0, enlargement_.width(), enlargement_.height()};
-        const PixelRect part = drawn ? enlargement_.reach(changed_part(*drawn, page)) : whole;
+        Page& drawn = drawn_[place.slot];
+        const PixelRect part = enlargement_.reach(changed_part(drawn, page));
         enlargement_.enlarge_part(page, part, ByteOrder::rgba_bytes, pixels_);
         page::draw(place.slot, pixels_.data(), enlargement_.width(), enlargement_.height(), part);
         drawn = page;

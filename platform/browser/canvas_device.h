@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -26,7 +25,8 @@ namespace browser {
 // (the core's PageEnlargement), into a canvas of its own (a slot of the
 // PictureCache); showing it again only shows that canvas. A page that comes
 // back changed (the drawing adds a cross-section to a page each sixth page
-// step) is finished again only where it changed, over what its slot held.
+// step) is finished again only where it changed, over what its slot held: a
+// slot's canvas starts black, as a page of colour 0.
 //
 // Keys reach the keyboard buffer through BrowserKeys as the browser delivers
 // them, which it does whenever the program waits: for a frame, an idle
@@ -73,8 +73,8 @@ class CanvasDevice final : public DisplayDevice {
     // part it finished.
     std::vector<std::uint32_t> pixels_;
     PictureCache kept_{KEPT_CANVAS_BYTES, KEPT_PAGES};
-    // The page each slot's canvas shows, if any.
-    std::vector<std::optional<Page>> drawn_;
+    // The page each slot's canvas shows.
+    std::vector<Page> drawn_;
     Page last_{};
     bool controls_shown_ = false;
 };
