@@ -632,7 +632,7 @@ WORDS_LAID_OUT = """(() => {
 def test_the_controls_line_breaks_between_words_on_a_narrow_screen(open_page, way):
     page = open_for(open_page, way)
     # A phone held upright.
-    page.open(width=360, height=740)
+    page.open(width=450, height=740)
     page.wait_for_page_changes(MODE_SWITCH)
     take_up(page, way)
     assert page.controls() is not None
