@@ -230,7 +230,7 @@ TEST_P(PageEnlargementSizes, LitRowsAreAsTallAsEachOther) {
 TEST_P(PageEnlargementSizes, APartFinishedAgainGivesTheWholeNewPicture) {
     const auto size = GetParam();
     const PageEnlargement enlargement(size.width, size.height);
-    std::mt19937 random(size.width * 7919 + size.height);
+    std::mt19937 random(static_cast<unsigned>(size.width * 7919 + size.height));
     std::uniform_int_distribution<int> column(0, SCREEN_WIDTH - 1);
     std::uniform_int_distribution<int> row(0, SCREEN_HEIGHT - 1);
     Page before{};
