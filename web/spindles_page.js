@@ -1,8 +1,8 @@
 // The page's half of the browser back end (platform/browser/page.cpp calls
-// into it): the canvas, the text screen over it, the line naming the
-// controls, fullscreen, touches, and the waits that hand the browser its
-// event loop. Emscripten puts this file in the same scope as the program's
-// own code.
+// into it): the canvases, the text screen over them, the line naming the
+// controls, fullscreen, touches, gamepads, the screen's wake lock, and the
+// waits that hand the browser its event loop. Emscripten puts this file in
+// the same scope as the program's own code.
 var SpindlesPage = {
   canvas: null,
   slots: [],
