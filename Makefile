@@ -35,7 +35,8 @@ configure = @wanted=$$(printf '%s\n' $(3) cmake $(2)); \
   fi
 
 .PHONY: run program test bench deps deps-run deps-web deps-package build sanitize clang \
-        fuzz format format-check clean install package package-test web serve release \
+        fuzz format format-check clean install uninstall dist package package-test reproducible-test \
+        distribution-test web serve release \
         cross cross-digests
 
 run: program
@@ -79,11 +80,25 @@ PREFIX ?= /usr/local
 install: program
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
+# Takes away what `make install` put in, as the build's install_manifest.txt
+# lists it, and the folders it made; with the same DESTDIR as the install.
+uninstall:
+	DESTDIR=$(DESTDIR) cmake --build $(BUILD) --target uninstall
+
+# The time of the commit the sources are: the package's files and the
+# source tarball are dated at it, so that one commit gives the same bytes
+# wherever and whenever it is built. A tarball of `make dist` has it in
+# packaging/source-date-epoch (git archive writes it there); a checkout asks
+# git.
+SOURCE_DATE_EPOCH ?= $(or $(shell grep -x '[0-9]\+' packaging/source-date-epoch 2>/dev/null),\
+  $(shell git log -1 --format=%ct 2>/dev/null))
+
 # The Debian package, $(PACKAGE_BUILD)/spindles_<version>_amd64.deb
 # (_$(ARCH).deb with ARCH): the program alone, built as Debian builds its
 # packages, with dpkg-buildflags' flags for the package's architecture and all
 # its hardening (fortify, stack protector, relro, bindnow) in place of a build
-# type's own.
+# type's own. cpack runs under umask 022, since the package's own members
+# and the folders it stages take the umask's modes.
 PACKAGE_BUILD ?= $(BUILD)-package
 DEB_FLAGS = $(if $(ARCH),DEB_HOST_ARCH=$(ARCH)) DEB_BUILD_MAINT_OPTIONS=hardening=+all \
   dpkg-buildflags --get
@@ -92,12 +107,41 @@ package: deps-package
 	  "-DCMAKE_CXX_FLAGS=$$($(DEB_FLAGS) CPPFLAGS) $$($(DEB_FLAGS) CXXFLAGS)" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=$$($(DEB_FLAGS) LDFLAGS)" $(CROSS_TOOLCHAIN))
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	cd $(PACKAGE_BUILD) && cpack -G DEB
+	cd $(PACKAGE_BUILD) && umask 022 && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) cpack -G DEB
+
+# The source tarball of the commit checked out, what a distribution builds
+# from: $(DIST_DIR)/spindles-<version>.tar.gz, the committed files only
+# (uncommitted changes are named and left out), dated at the commit and
+# compressed without a name or a time, so that one commit gives one tarball
+# (the modes too: git's tar.umask, which a user may set, is given).
+DIST_DIR ?= $(BUILD)
+open_paren := (
+SPINDLES_VERSION := $(shell sed -n 's/^project$(open_paren)spindles VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+dist:
+	@git diff --quiet HEAD -- || echo "make dist: uncommitted changes, not in the tarball:" \
+	  $$(git diff --name-only HEAD --) >&2
+	mkdir -p $(DIST_DIR)
+	git -c tar.umask=0022 archive --format=tar --prefix=spindles-$(SPINDLES_VERSION)/ HEAD | gzip -9n \
+	  > $(DIST_DIR)/spindles-$(SPINDLES_VERSION).tar.gz.part
+	mv $(DIST_DIR)/spindles-$(SPINDLES_VERSION).tar.gz.part $(DIST_DIR)/spindles-$(SPINDLES_VERSION).tar.gz
+	@echo "make dist: $(DIST_DIR)/spindles-$(SPINDLES_VERSION).tar.gz"
 
 # The package checked by lintian, installed with apt-get, run, and removed
 # (as root; otherwise it says so and passes).
 package-test: deps package
 	./packaging/package_test.sh $(PACKAGE_BUILD)
+
+# The source tarball and the package (for ARCH, with it) made twice from the
+# commit checked out, in other folders, at other times: the same bytes, or
+# the member that differs is named.
+reproducible-test: deps
+	./packaging/reproducible_test.sh $(ARCH)
+
+# The build a distribution makes from the source tarball, offline: plain
+# cmake with dpkg-buildflags' flags, the tests that need no display, network
+# or browser (ctest -L offline), and cmake --install with DESTDIR.
+distribution-test: deps
+	./packaging/distribution_build_test.sh $(JOBS)
 
 # The build a packager makes: plain cmake, Release, none of the project's
 # own options, so warnings stay warnings; then its unit tests, since the

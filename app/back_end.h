@@ -1,7 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@
 struct ScreenRequest {
     // The value of the back end's option, for one that takes a value.
     std::string value;
+    // The back end's own options that were given, by name: their values,
+    // empty for one that takes none.
+    std::map<std::string, std::string, std::less<>> options;
     // For the window: --fullscreen, and its icon.
     window::WindowOptions window;
     // False when standard input is redirected, so that the keys come from it.
@@ -28,9 +32,11 @@ struct NoScreen {
     // Said at once, even where another back end could still be tried: a
     // display that failed while the window opened.
     bool said_at_once = false;
-    // Said when no back end opens, where there was something to it (a
-    // display that gave no window); else the host's own "no display" is.
-    std::optional<std::string> place_when_none_opens;
+    // Why it gave no screen, for the place line when no back end opens,
+    // which names the reason of every one tried ("in select_screen: no
+    // display: " and theirs, in the table's order); empty when there is
+    // nothing to say.
+    std::string reason_when_none_opens;
 };
 
 using ScreenOpening = std::variant<std::unique_ptr<Screen>, NoScreen>;
@@ -41,6 +47,24 @@ enum class KeysFrom {
     // standard input is, with --window-keys); else standard input's bytes,
     // one a key poll.
     the_screen_else_standard_input,
+    // Standard input's bytes, one a key poll, where it is redirected; else
+    // none at all. For a back end that never waits (a recorder): keys
+    // typed on a terminal could not come at any moment of its run.
+    standard_input_else_none,
+};
+
+// An option of one back end's own, taken only with that back end's option:
+// a flag, or one with a value that the back end checks before anything runs.
+struct BackEndOption {
+    // Without its dashes.
+    std::string_view name;
+    // What its value is called ("SECONDS"), or empty when it takes none.
+    std::string_view value_name;
+    // What it does, for --help: lines without their indent.
+    std::string_view help;
+    // Why a value cannot be taken, a phrase for the refusal's line, or
+    // nothing; null where any value goes.
+    std::optional<std::string> (*refusal)(std::string_view value) = nullptr;
 };
 
 // One place the picture can go: a row of the table that the command line
@@ -66,6 +90,8 @@ struct BackEnd {
     bool on_a_virtual_refresh;
     // A screen paced on `clock`, or why not.
     ScreenOpening (*open)(const ScreenRequest& request, Clock& clock);
+    // Its own options, listed after its option.
+    std::span<const BackEndOption> options = {};
 };
 
 // The program's back ends, in the order they are tried and listed.

@@ -38,22 +38,32 @@ constexpr int SHORT_HELP = 'h';
 constexpr int FIRST_LONG_CODE = 256;
 
 // Every long option, in the order --help lists them: the back ends', the
-// modifiers', then --help and --version.
+// modifiers', then --self-test, --help and --version.
 struct LongOption {
     std::string name;
     std::string value_name;  // empty: it takes no value
     const BackEnd* back_end = nullptr;
     const Modifier* modifier = nullptr;
+    // One of `owner`'s own options.
+    const BackEndOption* own = nullptr;
+    const BackEnd* owner = nullptr;
 };
 
 std::vector<LongOption> long_options(std::span<const BackEnd> rows) {
     std::vector<LongOption> options;
     for (const BackEnd& row : rows) {
         options.push_back({std::string(row.option), std::string(row.value_name), &row, nullptr});
+        for (const BackEndOption& own : row.options) {
+            options.push_back({.name = std::string(own.name),
+                               .value_name = std::string(own.value_name),
+                               .own = &own,
+                               .owner = &row});
+        }
     }
     for (const Modifier& modifier : MODIFIERS) {
         options.push_back({std::string(modifier.name), {}, nullptr, &modifier});
     }
+    options.push_back({"self-test", {}, nullptr, nullptr});
     options.push_back({"help", {}, nullptr, nullptr});
     options.push_back({"version", {}, nullptr, nullptr});
     return options;
@@ -128,8 +138,10 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
     opterr = 0;
     bool help = false;
     bool version = false;
+    bool self_test = false;
     std::vector<const BackEnd*> asked;
     std::vector<const Modifier*> modifiers;
+    std::vector<const LongOption*> own_options;
     CommandLine line;
     for (;;) {
         const int code = getopt_long(argc, argv.data(), ":h", table.data(), nullptr);
@@ -152,8 +164,22 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
             if (optarg != nullptr) line.value = optarg;
         } else if (given.modifier != nullptr) {
             modifiers.push_back(given.modifier);
+        } else if (given.own != nullptr) {
+            const std::string value = optarg != nullptr ? optarg : "";
+            if (optarg != nullptr && value.empty()) {
+                return refused("option '--" + given.name + "' needs a value");
+            }
+            if (given.own->refusal != nullptr) {
+                if (const auto why = given.own->refusal(value)) {
+                    return refused("option '--" + given.name + "': " + *why);
+                }
+            }
+            line.options[given.name] = value;
+            own_options.push_back(&given);
         } else if (given.name == "help") {
             help = true;
+        } else if (given.name == "self-test") {
+            self_test = true;
         } else {
             version = true;
         }
@@ -184,11 +210,21 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         }
         line.*(modifier->sets) = true;
     }
+    for (const LongOption* own : own_options) {
+        if (back_end == own->owner) continue;
+        if (back_end == nullptr) {
+            return refused("--" + own->name + " needs --" + std::string(own->owner->option));
+        }
+        return refused("--" + own->name + " is for " + std::string(own->owner->name) + ", not --" +
+                       std::string(back_end->option));
+    }
 
     if (help) {
         line.action = CommandLine::Action::help;
     } else if (version) {
         line.action = CommandLine::Action::version;
+    } else if (self_test) {
+        line.action = CommandLine::Action::self_test;
     }
     line.back_end = back_end;
     return line;
@@ -240,10 +276,16 @@ std::string usage_text(std::span<const BackEnd> rows) {
     std::vector<std::pair<std::string, std::string_view>> options;
     for (const BackEnd& row : rows) {
         options.emplace_back(option_with_value(row.option, row.value_name), row.help);
+        for (const BackEndOption& own : row.options) {
+            options.emplace_back(option_with_value(own.name, own.value_name), own.help);
+        }
     }
     for (const Modifier& modifier : MODIFIERS) {
         options.emplace_back(option_with_value(modifier.name, {}), modifier.help);
     }
+    options.emplace_back("--self-test",
+                         "play the drawing and a cycle of playback in memory, check\n"
+                         "the pages against those pinned in this build, and exit");
     options.emplace_back("-h, --help", "show this help and exit");
     options.emplace_back("--version", "show the version and exit");
     return std::string("Usage: ") + PROGRAM_NAME +
@@ -257,8 +299,9 @@ std::string usage_text(std::span<const BackEnd> rows) {
            "byte per key poll; its end ends the program.\n"
            "\n"
            "Exit status: 0 when ended by a key, the window or the end of the input;\n"
-           "1 when the picture has nowhere to go or the display fails; 2 for a bad\n"
-           "command line; 128 + N after signal N.\n";
+           "1 when the picture has nowhere to go, the display fails, a recording\n"
+           "cannot be written or the self-test finds a page that differs; 2 for a\n"
+           "bad command line; 128 + N after signal N.\n";
 }
 
 std::string refusal_text(const std::string& error) {

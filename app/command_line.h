@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,7 +16,10 @@ struct CommandLine {
         run,      // play the animation
         help,     // --help or -h: the usage on standard output, status 0
         version,  // --version: name and version on standard output, status 0
-        refuse,   // a bad command line: refusal_text(error) on standard error, status 2
+        // --self-test: the drawing and a cycle of playback in memory, held
+        // against the pages pinned in the build; one line, status 0 or 1
+        self_test,
+        refuse,  // a bad command line: refusal_text(error) on standard error, status 2
     };
     Action action = Action::run;
     // The back end whose option was given, which alone may show the picture;
@@ -22,6 +27,9 @@ struct CommandLine {
     const BackEnd* back_end = nullptr;
     // Its option's value, for one that takes a value.
     std::string value;
+    // Its own options that were given, by name, with their values (empty
+    // for a flag).
+    std::map<std::string, std::string, std::less<>> options;
     bool fullscreen = false;
     // --window-keys: keys typed in the window count even when standard input
     // is not a terminal, and standard input is not read. A desktop launcher

@@ -11,6 +11,7 @@
 #include "animation/spindle_animation.h"
 #include "app/command_line.h"
 #include "app/screen_choice.h"
+#include "app/self_test/self_test.h"
 #include "app/version.h"
 #include "app/window_icon.h"
 #include "platform/console/console_text_screen.h"
@@ -59,6 +60,17 @@ int main(int argc, char** argv) {
             return print(stdout, missing.output, usage_text(), 0);
         case CommandLine::Action::version:
             return print(stdout, missing.output, version_text(), 0);
+        case CommandLine::Action::self_test: {
+            const self_test::Verdict verdict = self_test::judge(self_test::run_in_memory());
+            if (verdict.passed) {
+                return print(
+                    stdout, missing.output,
+                    std::string(PROGRAM_NAME) + ": self-test passed: " + verdict.line + "\n", 0);
+            }
+            print(stderr, missing.error,
+                  std::string(PROGRAM_NAME) + ": self-test failed: " + verdict.line + "\n", 1);
+            return 1;
+        }
         case CommandLine::Action::refuse:
             print(stderr, missing.error, refusal_text(command_line.error), BAD_COMMAND_LINE_STATUS);
             return BAD_COMMAND_LINE_STATUS;
@@ -71,6 +83,7 @@ int main(int argc, char** argv) {
         open_key_source(command_line, back_ends(), keys_from_terminal);
     ScreenRequest request;
     request.value = command_line.value;
+    request.options = command_line.options;
     request.window.fullscreen = command_line.fullscreen;
     request.window.icon = window_icon();
     request.keys_from_terminal = keys_from_terminal;
@@ -89,7 +102,8 @@ int main(int argc, char** argv) {
         *keys, clock, text_screen, EVENT_WAKING_IDLE_BATCH);
     const auto animation = std::make_unique<SpindleAnimation>(*host);
     const ProgramEnded end =
-        run_to_exit(*host, text_screen, [&animation] { animation->run_program(); });
+        finish_to_exit(*host, text_screen,
+                       run_to_exit(*host, text_screen, [&animation] { animation->run_program(); }));
     // The screen puts back what it changed (the terminal's full screen and
     // line settings) before a signal ends the process as it would have.
     host->close_screen();

@@ -33,18 +33,18 @@ inline std::optional<std::string> place_before_the_terminal(const window::NoWind
     return std::nullopt;
 }
 
-// Without an option, when the terminal cannot take the picture either: a
-// display that was there but gave no window says why; none where there
-// simply is no display (the host then says "no display").
-inline std::optional<std::string> place_without_any_screen(const window::NoWindow& none) {
+// Without an option, when no back end opens: why there is no window, for the
+// place line that names every reason ("in select_screen: no display: " and
+// this first).
+inline std::string reason_for_no_window(const window::NoWindow& none) {
     switch (none.reason) {
-        case window::NoWindow::Reason::window_failed:
-            return "in select_screen: no display: " + none.detail;
-        case window::NoWindow::Reason::display_failed:
-            return none.detail;
         case window::NoWindow::Reason::no_display:
+            return "neither DISPLAY nor WAYLAND_DISPLAY is set";
         case window::NoWindow::Reason::no_real_display:
+            return "the display cannot be opened";
+        case window::NoWindow::Reason::window_failed:
+        case window::NoWindow::Reason::display_failed:
             break;
     }
-    return std::nullopt;
+    return none.detail;
 }

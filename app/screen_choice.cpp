@@ -2,13 +2,25 @@
 
 #include <unistd.h>
 
-#include <optional>
 #include <string>
 #include <variant>
 
 #include "platform/console/redirected_input.h"
 #include "platform/console/typed_keys.h"
 #include "platform/core/illegal_function_call.h"
+
+namespace {
+
+// No keys at all: every poll finds none, and the fatal path's wait ends at
+// once.
+class NoKeys final : public KeySource {
+  public:
+    KeyboardBuffer* typed_keys() override { return nullptr; }
+    std::optional<KeyString> poll(const KeepAnswering&) override { return KeyString(); }
+    void wait_for_any_key(const KeepAnswering&) override {}
+};
+
+}  // namespace
 
 std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const ScreenRequest& request,
                                            std::span<const BackEnd> rows, Clock& clock) {
@@ -18,7 +30,7 @@ std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const Screen
             return std::move(*screen);
         throw IllegalFunctionCall(std::get<NoScreen>(opening).place);
     }
-    std::optional<std::string> said;
+    std::string reasons;
     for (const BackEnd& row : rows) {
         if (!row.tried_without_an_option) continue;
         ScreenOpening opening = row.open(request, clock);
@@ -26,9 +38,10 @@ std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const Screen
             return std::move(*screen);
         const NoScreen& none = std::get<NoScreen>(opening);
         if (none.said_at_once) throw IllegalFunctionCall(none.place);
-        if (!said) said = none.place_when_none_opens;
+        if (none.reason_when_none_opens.empty()) continue;
+        reasons += (reasons.empty() ? "" : "; ") + none.reason_when_none_opens;
     }
-    if (said) throw IllegalFunctionCall(*said);
+    if (!reasons.empty()) throw IllegalFunctionCall("in select_screen: no display: " + reasons);
     return nullptr;
 }
 
@@ -44,6 +57,9 @@ std::unique_ptr<KeySource> open_key_source(const CommandLine& line, std::span<co
             if (standard_input_is_terminal || line.window_keys) {
                 return std::make_unique<console::TypedKeys>(STDIN_FILENO);
             }
+            break;
+        case KeysFrom::standard_input_else_none:
+            if (standard_input_is_terminal) return std::make_unique<NoKeys>();
             break;
     }
     return std::make_unique<console::RedirectedInput>(STDIN_FILENO);

@@ -13,8 +13,10 @@
 // IllegalFunctionCall whose place says why. Without one, each back end
 // tried without an option, in the table's order: the first that opens; one
 // whose failure is said at once ends the search with it; when none opens,
-// the first that has something to say says it, else none (the host then
-// takes the fatal path, "no display").
+// an IllegalFunctionCall whose place names the reason of every one tried
+// ("in select_screen: no display: " and theirs, joined by "; "), or none
+// where none has a reason (the host then takes the fatal path, "no
+// display").
 std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const ScreenRequest& request,
                                            std::span<const BackEnd> rows, Clock& clock);
 

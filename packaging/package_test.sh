@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: lintian finds no error in it, it
 # recommends what draws a Wayland window's title bar, it installs with
-# apt-get, the installed program runs (its version, and a short scripted run
-# in a tmux pane), and it removes without leaving a file.
+# apt-get, its desktop entry and AppStream component hold, the installed
+# program runs (its version, its self-test, and a short scripted run in a tmux
+# pane), and it removes without leaving a file.
 #
 #   packaging/package_test.sh BUILD_DIR
 #
@@ -72,8 +73,8 @@ fail() {
 
 echo "== $deb: Architecture $arch"
 mkdir "$scratch/contents"
-dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$scratch/contents" ./usr/bin/spindles
-described=$(file -b "$scratch/contents/usr/bin/spindles")
+dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$scratch/contents" ./usr/games/spindles
+described=$(file -b "$scratch/contents/usr/games/spindles")
 [[ $described == *"$machine"* ]] || fail "the package of $arch holds a program for: $described"
 echo "its program: $described"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
@@ -103,15 +104,38 @@ while read -r path; do
   [[ -f $path ]] && echo "  $path"
 done < "$scratch/files"
 
-said=$("${emulator[@]}" /usr/bin/spindles --version)
-[[ $said == "spindles $version" ]] || fail "/usr/bin/spindles --version said '$said'"
-desktop-file-validate /usr/share/applications/spindles.desktop ||
+said=$("${emulator[@]}" /usr/games/spindles --version)
+[[ $said == "spindles $version" ]] || fail "/usr/games/spindles --version said '$said'"
+# The drawing and a cycle of playback in memory, held against the pinned
+# pages: the package's own build of the numbers, under emulation too.
+said=$("${emulator[@]}" /usr/games/spindles --self-test 2>&1) ||
+  fail "/usr/games/spindles --self-test failed: $said"
+echo "$said"
+[[ $said == "spindles: self-test passed: the drawing's pages 1 to 6 and a cycle of playback are the pinned ones" ]] ||
+  fail "/usr/games/spindles --self-test said '$said'"
+desktop-file-validate /usr/share/applications/org.example.spindles.desktop ||
   fail "the installed desktop entry is not valid"
+python3 "$(dirname "$0")/check_metainfo.py" /usr org.example.spindles "$version" ||
+  fail "the installed AppStream component does not hold"
+# One story: an animation to watch is in the games section, its program in
+# /usr/games as Debian keeps those, in the menu's games, with its manual
+# page in section 6.
+section=$(dpkg-deb -f "$deb" Section)
+[[ $section == games ]] || fail "the package's section is $section"
+grep -qx 'Categories=Game;Amusement;' /usr/share/applications/org.example.spindles.desktop ||
+  fail "the desktop entry's categories are not Game and Amusement"
+[[ -f /usr/share/man/man6/spindles.6.gz ]] || fail "no manual page in section 6"
+# The release the package's changelog names is the AppStream component's.
+changelog_day=$(date -u -d "$(zcat /usr/share/doc/spindles/changelog.gz |
+                              sed -n 's/^ -- .*  //p' | head -n 1)" +%F)
+grep -q "<release version=\"$version\" date=\"$changelog_day\"" \
+     /usr/share/metainfo/org.example.spindles.metainfo.xml ||
+  fail "the AppStream release is not $version of $changelog_day, the changelog's"
 
 echo "== a scripted run in a tmux pane${emulator[*]:+, under ${emulator[*]}}"
 # Enter skips the drawing, Esc ends the playback: status 0.
 cat > "$scratch/run.sh" <<SCRIPT
-printf '\\r\\x1b' | ${emulator[*]} /usr/bin/spindles --terminal 2> stderr
+printf '\\r\\x1b' | ${emulator[*]} /usr/games/spindles --terminal 2> stderr
 echo \$? > status.part && mv status.part status
 SCRIPT
 env -u DISPLAY -u WAYLAND_DISPLAY -u TMUX LANG=C.UTF-8 \

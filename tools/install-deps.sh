@@ -26,10 +26,12 @@ package_packages=(
 test_packages=(
   clang clang-format libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the recorder's files, as tools of their own read them
+  apngdis pngcheck
   xvfb xdotool imagemagick x11-utils openbox tmux
   weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-pytest python3-xlib
-  desktop-file-utils lintian
+  desktop-file-utils appstream lintian diffoscope-minimal
   chromium python3-websocket fonts-dejavu-core
   # the browser tests' other two engines: Gecko and WebKit
   firefox-esr webkit2gtk-driver

@@ -1,4 +1,5 @@
-// Writes the program's icons, made from a finished page of its own drawing:
+// Writes the program's icons, made from a finished page of its own drawing
+// (below 32 pixels, from its dots: app/icon/small_icon.h):
 //
 //   spindles_make_icons ICON_DIR WINDOW_ICON_SOURCE WINDOW_ICON_SIZE SIZE...
 //
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/icon/icon_picture.h"
+#include "app/icon/small_icon.h"
 #include "platform/png/png_file.h"
 
 namespace {
@@ -78,8 +80,17 @@ std::vector<int> sizes_of(int argc, char** argv, int first) {
     return sizes;
 }
 
-bool write_png(const std::filesystem::path& path, const Page& page, int size) {
-    const auto file = png::png_file(size, size, icon::icon_pixels(page, size));
+// The finished drawing, as a page and as its dots.
+struct Drawing {
+    Page page = icon::finished_page();
+    std::vector<icon::RailDot> dots = icon::drawing_dots();
+};
+
+bool write_png(const std::filesystem::path& path, const Drawing& drawing, int size) {
+    const auto file = png::png_file(size, size,
+                                    size < icon::SMALLEST_PICTURE_ICON
+                                        ? icon::small_icon_pixels(drawing.dots, size)
+                                        : icon::icon_pixels(drawing.page, size));
     return write_file(path, std::string(file.begin(), file.end()));
 }
 
@@ -98,9 +109,9 @@ int main(int argc, char** argv) {
         const std::filesystem::path dir = argv[2];
         const std::vector<int> sizes = sizes_of(argc, argv, 3);
         if (sizes.empty()) return 2;
-        const Page page = icon::finished_page();
+        const Drawing drawing;
         for (const int size : sizes) {
-            if (!write_png(dir / ("spindles-" + std::to_string(size) + ".png"), page, size)) {
+            if (!write_png(dir / ("spindles-" + std::to_string(size) + ".png"), drawing, size)) {
                 return 1;
             }
         }
@@ -113,15 +124,15 @@ int main(int argc, char** argv) {
     const std::vector<int> sizes = sizes_of(argc, argv, 3);
     if (sizes.empty()) return 2;
 
-    const Page page = icon::finished_page();
+    const Drawing drawing;
     for (std::size_t i = 1; i < sizes.size(); ++i) {
         const int size = sizes[i];
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
-        if (!write_png(icon_dir / name / "apps" / "spindles.png", page, size)) return 1;
+        if (!write_png(icon_dir / name / "apps" / "spindles.png", drawing, size)) return 1;
     }
     const int window_size = sizes.front();
     return write_file(window_source,
-                      window_icon_source(window_size, icon::icon_pixels(page, window_size)))
+                      window_icon_source(window_size, icon::icon_pixels(drawing.page, window_size)))
                ? 0
                : 1;
 }

@@ -144,4 +144,10 @@ class DisplayDevice {
     // The fatal path is about to show its message: make it readable (a
     // terminal leaves its full screen). Nothing is staged or shown after it.
     virtual void prepare_for_message() {}
+
+    // The run is over, ended by the program itself (not by a failure or a
+    // signal), and the last page's stay has been told: a device that keeps
+    // what it showed (a recorder's file) completes it. May throw a
+    // std::exception, whose message the program then fails with.
+    virtual void finish() {}
 };

@@ -16,6 +16,10 @@ void Host::close_screen() {
     screen_.reset();
 }
 
+void Host::finish_screen() {
+    if (screen_) screen_->finish();
+}
+
 void Host::handle_events_now() {
     if (screen_) screen_->handle_events_until(clock_.now(), keys_.typed_keys());
 }

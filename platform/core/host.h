@@ -57,6 +57,9 @@ class Host final : public Platform {
     ProgramEnded fatal_path(const IllegalFunctionCall& failure);
     // Closes the screen, restoring what opening it changed.
     void close_screen();
+    // The run ended by the program's own end: the screen completes what it
+    // keeps of it (see Screen::finish), which may throw.
+    void finish_screen();
 
     const PagedDisplay& display() const { return display_; }
 

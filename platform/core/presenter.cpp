@@ -155,6 +155,12 @@ void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) 
     }
 }
 
+void Presenter::finish() {
+    if (display_gone_ || left_for_message_) return;
+    last_page_goes();
+    device_->finish();
+}
+
 void Presenter::prepare_for_message() {
     if (display_gone_) {
         try {

@@ -39,6 +39,8 @@ class Presenter final : public Screen {
     void refresh_pixels(const Page& page) override;
     void handle_events_until(Deadline deadline, KeyboardBuffer* keys) override;
     void prepare_for_message() override;
+    // Tells the device how long the last page stayed, then has it finish.
+    void finish() override;
 
   private:
     // Runs `call` on the device, noting a loss it reports.

@@ -23,3 +23,16 @@ ProgramEnded run_to_exit(Host& host, TextScreen& text_screen,
     // The program never returns by itself; if it did, that is a failure too.
     return FAILURE;
 }
+
+ProgramEnded finish_to_exit(Host& host, TextScreen& text_screen, ProgramEnded end) {
+    constexpr ProgramEnded FAILURE{1};
+    if (end.status != 0 || end.signal_number != 0) return end;
+    try {
+        host.finish_screen();
+    } catch (const std::exception& error) {
+        host.close_screen();
+        text_screen.write_message(std::string("spindles: ") + error.what() + "\n");
+        return FAILURE;
+    }
+    return end;
+}

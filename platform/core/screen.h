@@ -34,4 +34,10 @@ class Screen {
     // The fatal path is about to show its message: make it readable (a
     // terminal leaves its full screen).
     virtual void prepare_for_message() {}
+
+    // The run ended by the program's own end (not by a failure or a
+    // signal): whatever the screen keeps of it (a recorder's file) is
+    // completed. May throw a std::exception, whose message the program then
+    // fails with.
+    virtual void finish() {}
 };

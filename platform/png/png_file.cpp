@@ -2,37 +2,19 @@
 
 #include <zlib.h>
 
-#include <array>
+#include <iterator>
 #include <stdexcept>
-#include <string_view>
+
+#include "platform/png/png_chunks.h"
 
 namespace png {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 8> SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::uint8_t BIT_DEPTH = 8;
 constexpr std::uint8_t COLOUR_TYPE_RGBA = 6;
 constexpr std::uint8_t NO_FILTER = 0;
 constexpr std::size_t BYTES_PER_PIXEL = 4;
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-// Length, type, data and the CRC of type and data.
-void put_chunk(std::vector<std::uint8_t>& out, std::string_view type,
-               std::span<const std::uint8_t> data) {
-    put_u32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t type_at = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc =
-        crc32(crc32(0L, Z_NULL, 0), out.data() + type_at, static_cast<uInt>(out.size() - type_at));
-    put_u32(out, static_cast<std::uint32_t>(crc));
-}
 
 }  // namespace
 
@@ -62,7 +44,7 @@ std::vector<std::uint8_t> png_file(int width, int height, std::span<const std::u
     put_u32(header, static_cast<std::uint32_t>(height));
     header.insert(header.end(), {BIT_DEPTH, COLOUR_TYPE_RGBA, 0, 0, 0});
 
-    std::vector<std::uint8_t> file(SIGNATURE.begin(), SIGNATURE.end());
+    std::vector<std::uint8_t> file(std::begin(SIGNATURE), std::end(SIGNATURE));
     put_chunk(file, "IHDR", header);
     put_chunk(file, "IDAT", deflated);
     put_chunk(file, "IEND", {});

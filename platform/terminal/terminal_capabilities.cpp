@@ -61,7 +61,13 @@ void describe_update(const char* sync, TerminalDescription& description) {
 TerminalDescription describe_terminal(int fd) {
     TerminalDescription description;
     int error = 0;
-    if (setupterm(nullptr, fd, &error) != OK) return description;
+    if (setupterm(nullptr, fd, &error) != OK) {
+        // A hardcopy terminal's description is there, but ncurses refuses
+        // it: it can place nothing.
+        description.found = error == 1;
+        return description;
+    }
+    description.found = true;
     description.addresses_cursor = string_of("cup") != nullptr;
     description.alternate_screen = string_of("smcup") != nullptr;
     describe_update(string_of("Sync"), description);

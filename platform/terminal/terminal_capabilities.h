@@ -7,8 +7,11 @@ namespace terminal {
 // What the terminal on `fd`, as TERM names it, can do, from its terminfo
 // description.
 struct TerminalDescription {
-    // It can move the cursor to any cell. False when TERM is unset or
-    // unknown.
+    // terminfo has a description of it, as TERM names it (a hardcopy
+    // terminal's included, which ncurses refuses: it places nothing).
+    // Without one the rest is false or empty.
+    bool found = false;
+    // It can move the cursor to any cell.
     bool addresses_cursor = false;
     // It has an alternate screen to draw on, so that leaving it brings back
     // the main screen as it was.

@@ -8,7 +8,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -19,8 +21,8 @@
 #include "platform/core/write_all.h"
 #include "platform/terminal/key_mapping.h"
 #include "platform/terminal/ncurses_api.h"
-#include "platform/terminal/open_terminal.h"
 #include "platform/terminal/terminal_colour.h"
+#include "platform/terminal/terminal_gone.h"
 
 namespace terminal {
 
@@ -28,6 +30,10 @@ namespace {
 
 constexpr int ESCAPE_DELAY_MS = 25;
 constexpr int STANDARD_COLOURS = 16;
+
+// Why a terminal is gone.
+constexpr char HUNG_UP[] = "it hung up";
+constexpr char OUTPUT_FAILED[] = "it takes no more output (input/output error)";
 
 // Braille needs UTF-8. A terminal today takes it even where the locale was
 // never set (a container, a CI job), so the character type falls back to
@@ -56,13 +62,38 @@ bool owns_terminal(int fd) {
     return foreground == -1 || foreground == getpgrp();
 }
 
+// 0 when a descriptor can be opened now, else why not. ncurses reads the
+// terminal's description from a file, and at the limit of open files that
+// read fails as though there were no description.
+int no_spare_descriptor() {
+    const int spare = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (spare < 0) return errno;
+    close(spare);
+    return 0;
+}
+
+NoTerminal no_resources(const char* type, int error) {
+    return {NoTerminal::Reason::no_resources, type, error};
+}
+
+bool is_lack_of_resources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
 }  // namespace
 
-std::unique_ptr<TerminalDevice> TerminalDevice::open(bool keys_from_terminal) {
+TerminalDevice::Opening TerminalDevice::open(bool keys_from_terminal) {
+    if (isatty(STDOUT_FILENO) != 1) return NoTerminal{NoTerminal::Reason::not_a_terminal, {}, 0};
+    const char* const type = std::getenv("TERM");
+    if (!type || !*type) return NoTerminal{NoTerminal::Reason::no_type, {}, 0};
+    if (const int error = no_spare_descriptor()) return no_resources(type, error);
     TerminalDescription description = describe_terminal(STDOUT_FILENO);
+    if (!description.found) return NoTerminal{NoTerminal::Reason::unknown_type, type, 0};
     // A terminal that cannot place the cursor (a dumb or hardcopy one) would
     // show the picture as one long line: it cannot provide the mode.
-    if (!description.addresses_cursor) return nullptr;
+    if (!description.addresses_cursor) {
+        return NoTerminal{NoTerminal::Reason::cannot_place_cursor, type, 0};
+    }
     use_utf8_characters();
     // Caught before ncurses starts, so that it leaves these signals to us.
     auto signals = std::make_unique<TerminalSignals>();
@@ -70,27 +101,38 @@ std::unique_ptr<TerminalDevice> TerminalDevice::open(bool keys_from_terminal) {
     auto restore = std::make_unique<FullScreenRestore>(description.leave_full_screen, STDOUT_FILENO,
                                                        &TerminalSignals::ends_through_loop);
     std::FILE* input = open_input(keys_from_terminal);
-    if (!input) return nullptr;
-    std::fflush(stdout);
-    restore->catch_signals();
-    screen* terminal = newterm(nullptr, stdout, input);
+    if (!input) return no_resources(type, errno);
+    auto output = FrameOutput::open(STDOUT_FILENO);
+    int error = output ? no_spare_descriptor() : errno;
+    screen* terminal = nullptr;
+    if (error == 0) {
+        std::fflush(stdout);
+        restore->catch_signals();
+        errno = 0;
+        terminal = newterm(nullptr, output->ncurses_stream(), input);
+        // The description was found just now, so only the lack of something
+        // keeps ncurses from setting up on it.
+        if (!terminal) error = is_lack_of_resources(errno) ? errno : ENOMEM;
+    }
     if (!terminal) {
         std::fclose(input);
-        return nullptr;
+        return no_resources(type, error);
     }
     return std::unique_ptr<TerminalDevice>(
         new TerminalDevice(std::move(description), std::move(signals), std::move(restore), input,
-                           terminal, keys_from_terminal));
+                           std::move(output), terminal, keys_from_terminal));
 }
 
 TerminalDevice::TerminalDevice(TerminalDescription description,
                                std::unique_ptr<TerminalSignals> signals,
                                std::unique_ptr<FullScreenRestore> restore, std::FILE* input,
-                               screen* terminal, bool keys_from_terminal)
+                               std::unique_ptr<FrameOutput> output, screen* terminal,
+                               bool keys_from_terminal)
     : description_(std::move(description)),
       signals_(std::move(signals)),
       restore_(std::move(restore)),
       input_(input),
+      output_(std::move(output)),
       terminal_(terminal),
       reads_keys_(keys_from_terminal) {
     set_term(terminal_);
@@ -106,6 +148,13 @@ TerminalDevice::TerminalDevice(TerminalDescription description,
     leaveok(stdscr, TRUE);
     curs_set(0);
     set_up_colours();
+    // Until it has left the full screen once, ncurses takes itself for a
+    // program that only moves the cursor, and flushes its output at every
+    // move: a frame would be a hundred writes into the memory file. So it
+    // leaves at once, where the terminal sees nothing of it and its line
+    // settings stay, and enters again with the first frame.
+    output_->discard([] { endwin(); });
+    window_ended_ = true;
     follow_terminal_size();
     repaint();
 }
@@ -129,11 +178,16 @@ void TerminalDevice::leave_full_screen() {
     pthread_sigmask(SIG_BLOCK, &terminal_output, &previous);
     if (!description_.alternate_screen) {
         werase(stdscr);
-        wrefresh(stdscr);
+        refresh_frame();
     }
-    endwin();
+    end_window();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     restore_->release_signals();
+}
+
+void TerminalDevice::end_window() {
+    endwin();
+    window_ended_ = true;
 }
 
 void TerminalDevice::set_up_colours() {
@@ -205,13 +259,40 @@ void TerminalDevice::show(const Page& page) {
     }
     shown_.swap(next_);
     redraw_pending_ = false;
-    if (!changed) return;
+    if (changed) refresh_frame();
+}
+
+void TerminalDevice::refresh_frame() {
+    if (!gone_.empty()) return;
+    if (window_ended_) {
+        // ncurses enters the full screen again and sets the line settings
+        // up on the terminal itself, so this one refresh goes straight to
+        // it: one update where the terminal can hold it.
+        window_ended_ = false;
+        write_to_terminal(description_.begin_update);
+        wrefresh(stdscr);
+        write_to_terminal(description_.end_update);
+        return;
+    }
     // A frame shows whole or not at all where the terminal can hold its
-    // updates back: ncurses has flushed all it had before the update begins,
-    // and flushes the whole frame before it ends.
-    write_all(fileno(stdout), description_.begin_update);
-    wrefresh(stdscr);
-    write_all(fileno(stdout), description_.end_update);
+    // updates back; one that changes nothing writes nothing.
+    const FrameOutput::Result result = output_->write_frame(
+        [] { wrefresh(stdscr); }, description_.begin_update, description_.end_update);
+    if (result.written == FrameOutput::Written::failed && result.error == EIO) {
+        lose_terminal(OUTPUT_FAILED);
+    }
+}
+
+void TerminalDevice::write_to_terminal(std::string_view bytes) {
+    if (!write_all(fileno(stdout), bytes) && errno == EIO) lose_terminal(OUTPUT_FAILED);
+}
+
+void TerminalDevice::lose_terminal(std::string why) {
+    if (gone_.empty()) gone_ = std::move(why);
+}
+
+void TerminalDevice::report_if_gone() const {
+    if (!gone_.empty()) throw TerminalGone(gone_);
 }
 
 Clock::duration TerminalDevice::refresh_period() {
@@ -219,6 +300,7 @@ Clock::duration TerminalDevice::refresh_period() {
 }
 
 Showing TerminalDevice::stage_page(const Page& page) {
+    report_if_gone();
     // Kept as the page a repaint draws, and shown from there.
     last_page_ = page;
     return Showing::on_the_beat;
@@ -226,11 +308,13 @@ Showing TerminalDevice::stage_page(const Page& page) {
 
 void TerminalDevice::show_staged() {
     show(last_page_);
+    report_if_gone();
 }
 
 void TerminalDevice::show_pixels(const Page& page) {
     handle_signals();
     show(page);
+    report_if_gone();
 }
 
 void TerminalDevice::prepare_for_message() {
@@ -244,6 +328,9 @@ void TerminalDevice::handle_signals() {
     if (const int signal_number = signals_->ending_signal()) {
         throw ProgramEnded::by_signal(signal_number);
     }
+    // After the signals: a hang-up that is not ignored ends the program as
+    // its signal.
+    report_if_gone();
     if (signals_->take_suspend()) suspend();
     if (signals_->take_continue()) resume_pending_ = true;
     if (resume_pending_) resume_full_screen();
@@ -279,8 +366,8 @@ void TerminalDevice::resume_full_screen() {
     // feed and Esc wait in the line buffer), another full-screen program may
     // have left the alternate screen. So the full screen is left and entered
     // again, as after Ctrl+Z, in one update where the terminal can hold it.
-    write_all(fileno(stdout), description_.begin_update);
-    endwin();
+    write_to_terminal(description_.begin_update);
+    end_window();
     follow_terminal_size();
     repaint();
 }
@@ -308,23 +395,39 @@ bool TerminalDevice::reads_keys_in(EventScope scope) const {
 }
 
 void TerminalDevice::handle_events(Deadline, EventScope scope, KeyboardBuffer* keys) {
+    // Events are also handled without a wait of the device's (while a poll
+    // waits for a byte of redirected input), when the terminal may hang up
+    // with nothing drawn: then it is looked at here.
+    if (!watched_) watch_terminal(timespec{}, false);
+    watched_ = false;
     handle_signals();
     if (reads_keys_in(scope)) read_keys(keys);
 }
 
 EventWait TerminalDevice::wait_for_events(Deadline now, Deadline until, EventScope scope) {
-    // Keys wake the wait only when it reads them: others stay in the input.
-    pollfd watched[2] = {{signals_->wake_fd(), POLLIN, 0}, {fileno(input_), POLLIN, 0}};
-    const timespec timeout = timespec_of(until - now);
-    ppoll(watched, reads_keys_in(scope) ? 2 : 1, &timeout, nullptr);
-    return EventWait::looked;
+    const bool there = watch_terminal(timespec_of(until - now), reads_keys_in(scope));
+    watched_ = true;
+    return there ? EventWait::looked : EventWait::display_gone;
 }
 
-std::unique_ptr<Screen> open_terminal(bool keys_from_terminal, Clock& clock) {
-    if (isatty(STDOUT_FILENO) != 1) return nullptr;
-    auto device = TerminalDevice::open(keys_from_terminal);
-    if (!device) return nullptr;
-    return present_on(std::move(device), clock);
+bool TerminalDevice::watch_terminal(const timespec& timeout, bool with_keys) {
+    if (!gone_.empty()) return false;
+    // A hang-up of the terminal wakes the wait whatever it is for; keys
+    // wake it only when it reads them: others stay in the input.
+    constexpr short HANG_UP = POLLHUP | POLLERR;
+    pollfd watched[3] = {
+        {signals_->wake_fd(), POLLIN, 0}, {fileno(stdout), 0, 0}, {fileno(input_), POLLIN, 0}};
+    ppoll(watched, with_keys ? 3 : 2, &timeout, nullptr);
+    if ((watched[1].revents | watched[2].revents) & HANG_UP) lose_terminal(HUNG_UP);
+    return gone_.empty();
+}
+
+TerminalOpening open_terminal(bool keys_from_terminal, Clock& clock) {
+    TerminalDevice::Opening opening = TerminalDevice::open(keys_from_terminal);
+    if (auto* device = std::get_if<std::unique_ptr<TerminalDevice>>(&opening)) {
+        return present_on(std::move(*device), clock);
+    }
+    return std::get<NoTerminal>(opening);
 }
 
 }  // namespace terminal

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -18,6 +19,7 @@
 #include "app/back_end.h"
 #include "app/command_line.h"
 #include "app/screen_choice.h"
+#include "platform/console/redirected_input.h"
 #include "platform/core/illegal_function_call.h"
 #include "platform/core/virtual_clock.h"
 #include "tests/support/case_name.h"
@@ -38,6 +40,7 @@ struct Answers {
     std::optional<NoScreen> first, second, record;
     std::vector<std::string> tried;
     std::string value;
+    std::map<std::string, std::string, std::less<>> options;
 };
 Answers answers;
 
@@ -45,9 +48,22 @@ ScreenOpening answer(const std::string& name, const std::optional<NoScreen>& non
                      const ScreenRequest& request) {
     answers.tried.push_back(name);
     answers.value = request.value;
+    answers.options = request.options;
     if (none) return *none;
     return std::make_unique<OpenedScreen>(name);
 }
+
+// The recording's own options: a flag, and one whose value must be a digit.
+constexpr BackEndOption RECORDING_OPTIONS[] = {
+    {.name = "take",
+     .value_name = "N",
+     .help = "a digit",
+     .refusal = [](std::string_view value) -> std::optional<std::string> {
+         if (value.size() == 1 && value[0] >= '0' && value[0] <= '9') return std::nullopt;
+         return "'" + std::string(value) + "' is not a digit";
+     }},
+    {.name = "flag", .value_name = {}, .help = "a flag", .refusal = nullptr},
+};
 
 constexpr BackEnd TEST_BACK_ENDS[] = {
     {.name = "the window",
@@ -76,7 +92,8 @@ constexpr BackEnd TEST_BACK_ENDS[] = {
      .where = {},
      .keys = KeysFrom::the_screen_else_standard_input,
      .on_a_virtual_refresh = true,
-     .open = [](const ScreenRequest& r, Clock&) { return answer("record", answers.record, r); }},
+     .open = [](const ScreenRequest& r, Clock&) { return answer("record", answers.record, r); },
+     .options = RECORDING_OPTIONS},
 };
 
 struct ValueCase {
@@ -138,17 +155,76 @@ INSTANTIATE_TEST_SUITE_P(
                                 .error = "--fullscreen is for the window, not --record"}),
     CaseName{});
 
+struct OwnOptionCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string, std::less<>> options = {};
+    std::string error = "";
+};
+
+class BackEndsOwnOption : public ::testing::TestWithParam<OwnOptionCase> {};
+
+TEST_P(BackEndsOwnOption, GoesWithItsBackEndOrIsRefused) {
+    const OwnOptionCase& c = GetParam();
+    const CommandLine line = parse_command_line(c.arguments, TEST_BACK_ENDS);
+    EXPECT_EQ(line.error, c.error);
+    if (!c.error.empty()) {
+        EXPECT_EQ(line.action, CommandLine::Action::refuse);
+        return;
+    }
+    EXPECT_EQ(line.options, c.options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BackEndsOwnOption,
+    ::testing::Values(OwnOptionCase{.name = "with_a_value",
+                                    .arguments = {"--record=f", "--take=3"},
+                                    .options = {{"take", "3"}}},
+                      OwnOptionCase{.name = "before_its_back_end",
+                                    .arguments = {"--take", "3", "--flag", "--record", "f"},
+                                    .options = {{"flag", ""}, {"take", "3"}}},
+                      OwnOptionCase{.name = "none", .arguments = {"--record=f"}, .options = {}},
+                      OwnOptionCase{.name = "without_its_back_end",
+                                    .arguments = {"--take=3"},
+                                    .error = "--take needs --record"},
+                      OwnOptionCase{.name = "with_another_back_end",
+                                    .arguments = {"--window", "--flag"},
+                                    .error = "--flag is for the recording, not --window"},
+                      OwnOptionCase{.name = "a_value_it_refuses",
+                                    .arguments = {"--record=f", "--take=x"},
+                                    .error = "option '--take': 'x' is not a digit"},
+                      OwnOptionCase{.name = "an_empty_value",
+                                    .arguments = {"--record=f", "--take="},
+                                    .error = "option '--take' needs a value"},
+                      OwnOptionCase{.name = "a_value_for_its_flag",
+                                    .arguments = {"--record=f", "--flag=1"},
+                                    .error = "option '--flag' takes no value"}),
+    CaseName{});
+
+TEST(BackEndTable, AnOpenerIsGivenItsOwnOptions) {
+    answers = {};
+    const CommandLine line = parse_command_line({"--record=f", "--take=7"}, TEST_BACK_ENDS);
+    ScreenRequest request;
+    request.options = line.options;
+    VirtualClock clock;
+    open_chosen_screen(line, request, TEST_BACK_ENDS, clock);
+    EXPECT_EQ(answers.options, (std::map<std::string, std::string, std::less<>>{{"take", "7"}}));
+}
+
 TEST(BackEndTable, HelpListsEachBackEndWithItsValueAndSaysWhereWithoutAnOption) {
     const std::string usage = usage_text(TEST_BACK_ENDS);
     EXPECT_NE(usage.find("\nIn the first, else in the second.\n"), std::string::npos) << usage;
-    EXPECT_NE(usage.find("\n  --record FILE  into FILE\n"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("\n  --record FILE  into FILE\n  --take N       a digit\n"
+                         "  --flag         a flag\n"),
+              std::string::npos)
+        << usage;
     EXPECT_NE(usage.find("\n  --second       the second, on\n                 two lines\n"),
               std::string::npos)
         << usage;
 }
 
 NoScreen quiet(const std::string& place) {
-    return {.place = place, .said_at_once = false, .place_when_none_opens = std::nullopt};
+    return {.place = place, .said_at_once = false, .reason_when_none_opens = {}};
 }
 
 struct ChoiceCase {
@@ -167,7 +243,7 @@ class ScreenChoiceOverTheTable : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(ScreenChoiceOverTheTable, OpensTheFirstThatCanOrSaysWhyNot) {
     const ChoiceCase& c = GetParam();
-    answers = {c.first, c.second, c.record, {}, {}};
+    answers = {c.first, c.second, c.record, {}, {}, {}};
     const CommandLine line = parse_command_line(c.arguments, TEST_BACK_ENDS);
     ScreenRequest request;
     request.value = line.value;
@@ -185,12 +261,14 @@ TEST_P(ScreenChoiceOverTheTable, OpensTheFirstThatCanOrSaysWhyNot) {
     EXPECT_EQ(answers.tried, c.tried);
 }
 
-const NoScreen SAID_AT_ONCE = {.place = "in the first: it failed",
-                               .said_at_once = true,
-                               .place_when_none_opens = std::nullopt};
+const NoScreen SAID_AT_ONCE = {
+    .place = "in the first: it failed", .said_at_once = true, .reason_when_none_opens = {}};
 const NoScreen SAID_IF_NONE = {.place = "in the first: no",
                                .said_at_once = false,
-                               .place_when_none_opens = "in the first: nothing to show on"};
+                               .reason_when_none_opens = "nothing to show on"};
+const NoScreen SECOND_SAYS_WHY = {.place = "in the second: no",
+                                  .said_at_once = false,
+                                  .reason_when_none_opens = "no second: it is broken"};
 
 INSTANTIATE_TEST_SUITE_P(Answers, ScreenChoiceOverTheTable,
                          ::testing::Values(ChoiceCase{.name = "the_first_opens",
@@ -212,7 +290,23 @@ INSTANTIATE_TEST_SUITE_P(Answers, ScreenChoiceOverTheTable,
                                                       .arguments = {},
                                                       .first = SAID_IF_NONE,
                                                       .second = quiet("in the second: no"),
-                                                      .place = "in the first: nothing to show on",
+                                                      .place = "in select_screen: no display: "
+                                                               "nothing to show on",
+                                                      .tried = {"window", "second"}},
+                                           ChoiceCase{.name = "none_opens_and_the_second_says_why",
+                                                      .arguments = {},
+                                                      .first = quiet("in the first: no"),
+                                                      .second = SECOND_SAYS_WHY,
+                                                      .place = "in select_screen: no display: "
+                                                               "no second: it is broken",
+                                                      .tried = {"window", "second"}},
+                                           ChoiceCase{.name = "none_opens_and_each_says_why",
+                                                      .arguments = {},
+                                                      .first = SAID_IF_NONE,
+                                                      .second = SECOND_SAYS_WHY,
+                                                      .place = "in select_screen: no display: "
+                                                               "nothing to show on; no second: "
+                                                               "it is broken",
                                                       .tried = {"window", "second"}},
                                            ChoiceCase{.name = "none_opens_and_nothing_is_said",
                                                       .arguments = {},
@@ -242,6 +336,26 @@ TEST(BackEndTable, AnOpenerIsGivenTheOptionsValue) {
     VirtualClock clock;
     open_chosen_screen(line, request, TEST_BACK_ENDS, clock);
     EXPECT_EQ(answers.value, "the file");
+}
+
+// The recorder never waits: with standard input a terminal it has no keys
+// at all (each poll finds none, and the input never ends), else it reads
+// standard input's bytes.
+TEST(ProgramsBackEnds, TheRecordersKeysAreRedirectedInputOrNone) {
+    const CommandLine line = parse_command_line({"--record=f"});
+    ASSERT_NE(line.back_end, nullptr);
+    EXPECT_EQ(line.back_end->keys, KeysFrom::standard_input_else_none);
+    const std::unique_ptr<KeySource> none = open_key_source(line, back_ends(), true);
+    EXPECT_EQ(dynamic_cast<console::RedirectedInput*>(none.get()), nullptr);
+    EXPECT_EQ(none->typed_keys(), nullptr) << "nothing typed anywhere counts";
+    for (int poll = 0; poll < 3; ++poll) {
+        const std::optional<KeyString> key = none->poll([] {});
+        ASSERT_TRUE(key.has_value()) << "the input does not end";
+        EXPECT_TRUE(key->empty());
+    }
+    none->wait_for_any_key([] {});  // returns at once
+    const std::unique_ptr<KeySource> redirected = open_key_source(line, back_ends(), false);
+    EXPECT_NE(dynamic_cast<console::RedirectedInput*>(redirected.get()), nullptr);
 }
 
 // One key source serves whichever back end opens without an option.

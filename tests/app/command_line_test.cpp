@@ -80,6 +80,18 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{.name = "help_before_version",
                         .arguments = {"--version", "--help"},
                         .action = Action::help},
+        CommandLineCase{
+            .name = "self_test", .arguments = {"--self-test"}, .action = Action::self_test},
+        CommandLineCase{.name = "help_before_self_test",
+                        .arguments = {"--self-test", "-h"},
+                        .action = Action::help},
+        CommandLineCase{.name = "version_before_self_test",
+                        .arguments = {"--self-test", "--version"},
+                        .action = Action::version},
+        CommandLineCase{.name = "self_test_whatever_the_back_end",
+                        .arguments = {"--terminal", "--self"},
+                        .action = Action::self_test,
+                        .back_end = TERMINAL_ONLY},
         CommandLineCase{.name = "window",
                         .arguments = {"--window"},
                         .action = Action::run,
@@ -167,6 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                                       .arguments = {"--terminal", "--fullscreen"},
                                       .action = Action::refuse,
                                       .error = "--fullscreen is for the window, not --terminal"},
+                      CommandLineCase{.name = "value_given_to_the_self_test",
+                                      .arguments = {"--self-test=quick"},
+                                      .action = Action::refuse,
+                                      .error = "option '--self-test' takes no value"},
+                      CommandLineCase{.name = "a_bad_option_outweighs_the_self_test",
+                                      .arguments = {"--self-test", "--bogus"},
+                                      .action = Action::refuse,
+                                      .error = "unknown option '--bogus'"},
                       CommandLineCase{.name = "window_keys_without_the_window",
                                       .arguments = {"--window-keys"},
                                       .action = Action::refuse,
@@ -182,8 +202,8 @@ TEST(CommandLineTexts, UsageNamesEveryOption) {
     const std::string usage = usage_text();
     EXPECT_EQ(usage.rfind("Usage: spindles ", 0), 0U) << usage;
     // Each at the start of its own line.
-    for (const char* option :
-         {"--window", "--terminal", "--fullscreen", "--window-keys", "-h, --help", "--version"}) {
+    for (const char* option : {"--window", "--terminal", "--fullscreen", "--window-keys",
+                               "--self-test", "-h, --help", "--version"}) {
         EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }

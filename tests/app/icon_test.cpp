@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/icon/icon_picture.h"
+#include "app/icon/small_icon.h"
 #include "app/window_icon.h"
 #include "tests/png/png_reader.h"
 #include "tests/support/case_name.h"
@@ -51,15 +52,21 @@ void PrintTo(const IconCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// The installed icons, and the browser page's (its favicon and manifest).
+std::string installed_icon_path(int size) {
+    const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
+    return std::string(SPINDLES_ICON_DIR) + "/" + dimensions + "/apps/spindles.png";
+}
+
+// The installed icons, and the browser page's (its favicon and manifest), at
+// the sizes that show the picture.
 std::vector<IconCase> installed_icons() {
     std::vector<IconCase> cases;
     for (const int size : {SPINDLES_ICON_SIZES}) {
-        const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
-        cases.push_back({"size_" + std::to_string(size), size,
-                         std::string(SPINDLES_ICON_DIR) + "/" + dimensions + "/apps/spindles.png"});
+        if (size < icon::SMALLEST_PICTURE_ICON) continue;
+        cases.push_back({"size_" + std::to_string(size), size, installed_icon_path(size)});
     }
     for (const int size : {SPINDLES_WEB_ICON_SIZES}) {
+        if (size < icon::SMALLEST_PICTURE_ICON) continue;
         cases.push_back(
             {"page_" + std::to_string(size), size,
              std::string(SPINDLES_WEB_ICON_DIR) + "/spindles-" + std::to_string(size) + ".png"});
@@ -146,6 +153,79 @@ TEST_P(InstalledIcon, IsBlackWhereThePageHasNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, InstalledIcon, ::testing::ValuesIn(installed_icons()), CaseName{});
+
+// The installed icons too small for the picture, which would be a blob of
+// blue there: a drawing made for the size.
+std::vector<IconCase> small_icons() {
+    std::vector<IconCase> cases;
+    for (const int size : {SPINDLES_ICON_SIZES}) {
+        if (size >= icon::SMALLEST_PICTURE_ICON) continue;
+        cases.push_back({"size_" + std::to_string(size), size, installed_icon_path(size)});
+    }
+    return cases;
+}
+
+class SmallIcon : public InstalledIcon {
+  protected:
+    bool lit(int x, int y) const {
+        const int size = GetParam().size;
+        return x >= 0 && y >= 0 && x < size && y < size && pixel_at(icon_, x, y) == LIGHT_BLUE;
+    }
+    // The lit pixels in the columns [x0, x1) and rows [y0, y1).
+    int lit_in(int x0, int x1, int y0, int y1) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) count += lit(x, y) ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_P(SmallIcon, IsAnOpaqueSquareOfTheProgramsColours) {
+    const int size = GetParam().size;
+    ASSERT_EQ(icon_.width, size);
+    ASSERT_EQ(icon_.height, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const auto pixel = pixel_at(icon_, x, y);
+            ASSERT_TRUE(pixel == LIGHT_BLUE || pixel == BLACK) << "at " << x << "," << y;
+        }
+    }
+}
+
+// Enough lit pixels to show a shape, few enough to keep it, and most of them
+// dots of their own, with no lit pixel beside them across or down.
+TEST_P(SmallIcon, IsDotsRatherThanABlob) {
+    const int size = GetParam().size;
+    const int lit_pixels = lit_in(0, size, 0, size);
+    EXPECT_GE(lit_pixels, 2 * size);
+    EXPECT_LE(lit_pixels, size * size / 4);
+    int alone = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (lit(x, y) && !lit(x - 1, y) && !lit(x + 1, y) && !lit(x, y - 1) && !lit(x, y + 1)) {
+                ++alone;
+            }
+        }
+    }
+    EXPECT_GE(2 * alone, lit_pixels) << alone << " of " << lit_pixels << " lit pixels stand alone";
+}
+
+// What the picture is at a glance: a bright core where the four spindles
+// meet, and rays of dots out to every edge.
+TEST_P(SmallIcon, HasABrightCoreAndRaysToEveryEdge) {
+    const int size = GetParam().size;
+    const int middle = size / 2;
+    EXPECT_GE(lit_in(middle - 2, middle + 2, middle - 2, middle + 2), 8)
+        << "the middle 4 x 4 is not half lit";
+    constexpr int BAND = 2;
+    EXPECT_GE(lit_in(0, size, 0, BAND), 2) << "no ray reaches the top";
+    EXPECT_GE(lit_in(0, size, size - BAND, size), 2) << "no ray reaches the bottom";
+    EXPECT_GE(lit_in(0, BAND, 0, size), 2) << "no ray reaches the left";
+    EXPECT_GE(lit_in(size - BAND, size, 0, size), 2) << "no ray reaches the right";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallIcon, ::testing::ValuesIn(small_icons()), CaseName{});
 
 // An icon is small: the picture's height is rounded to the nearest row, not
 // down, at sizes where the two part (4.5 rows, 7.5, 13.5).

@@ -12,13 +12,14 @@ namespace {
 using Reason = window::NoWindow::Reason;
 
 // What the user reads for one missing window: with --window, and without
-// an option before and after the terminal is tried.
+// an option before the terminal is tried and when no back end opens.
 struct NoWindowCase {
     const char* name;
     window::NoWindow none;
     std::string window_only;
     std::optional<std::string> before_the_terminal;
-    std::optional<std::string> without_any_screen;
+    // Its part of the place line when no back end opens.
+    std::string when_none_opens;
 };
 
 class NoWindowPlace : public testing::TestWithParam<NoWindowCase> {};
@@ -31,8 +32,8 @@ TEST_P(NoWindowPlace, BeforeTheTerminalIsTried) {
     EXPECT_EQ(place_before_the_terminal(GetParam().none), GetParam().before_the_terminal);
 }
 
-TEST_P(NoWindowPlace, WithNoTerminalEither) {
-    EXPECT_EQ(place_without_any_screen(GetParam().none), GetParam().without_any_screen);
+TEST_P(NoWindowPlace, WhenNoBackEndOpens) {
+    EXPECT_EQ(reason_for_no_window(GetParam().none), GetParam().when_none_opens);
 }
 
 const std::string NOT_SHOWN = "the window manager did not show the window within 5 s";
@@ -44,31 +45,31 @@ const std::string REFUSED =
 INSTANTIATE_TEST_SUITE_P(
     Reasons, NoWindowPlace,
     testing::Values(
-        // Nothing to tell the terminal's fallback: the host's own "no
-        // display" says it.
+        // Nothing keeps the terminal from the picture; when it cannot take
+        // it either, the line says why there was no window first.
         NoWindowCase{"no_display",
                      {Reason::no_display, {}},
                      "in select_screen: no window: no display (neither DISPLAY nor "
                      "WAYLAND_DISPLAY is set)",
                      std::nullopt,
-                     std::nullopt},
+                     "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         NoWindowCase{"no_real_display",
                      {Reason::no_real_display, {}},
                      "in select_screen: no window: the display cannot be opened",
                      std::nullopt,
-                     std::nullopt},
+                     "the display cannot be opened"},
         // A display that was there says why it gave no window, but only
         // once the terminal could not take the picture either.
         NoWindowCase{"window_not_shown",
                      {Reason::window_failed, NOT_SHOWN},
                      "in select_screen: no window: " + NOT_SHOWN,
                      std::nullopt,
-                     "in select_screen: no display: " + NOT_SHOWN},
+                     NOT_SHOWN},
         NoWindowCase{"too_many_open_files",
                      {Reason::window_failed, NO_ROOM},
                      "in select_screen: no window: " + NO_ROOM,
                      std::nullopt,
-                     "in select_screen: no display: " + NO_ROOM},
+                     NO_ROOM},
         // A display that failed is reported in its own place, at once.
         NoWindowCase{"display_went_away",
                      {Reason::display_failed, WENT_AWAY},

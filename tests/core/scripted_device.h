@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,6 +58,10 @@ class ScriptedDevice final : public DisplayDevice {
     std::vector<std::size_t> stays_at_show;  // how many were told at each show_staged
     int refresh_waits_stopped = 0;
     int messages_prepared = 0;
+    // Each finish, with how many stays were told by then; what it throws.
+    std::shared_ptr<std::vector<std::size_t>> finished =
+        std::make_shared<std::vector<std::size_t>>();
+    std::optional<std::string> finish_fails;
 
     Clock::duration refresh_period() override { return period; }
     Showing stage_page(const Page&) override {
@@ -100,6 +106,10 @@ class ScriptedDevice final : public DisplayDevice {
         return wait_answer;
     }
     void prepare_for_message() override { ++messages_prepared; }
+    void finish() override {
+        finished->push_back(stays->size());
+        if (finish_fails) throw std::runtime_error(*finish_fails);
+    }
 
   private:
     void look_at_the_display(Call call) {

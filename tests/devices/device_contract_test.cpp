@@ -20,6 +20,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/core/illegal_function_call.h"
@@ -217,9 +218,10 @@ class TerminalOnAPty final : public DeviceUnderTest {
 
     explicit TerminalOnAPty(int controller) : controller_(controller) {
         fcntl(controller_, F_SETFL, fcntl(controller_, F_GETFL) | O_NONBLOCK);
-        auto device = terminal::TerminalDevice::open(true);
+        auto opening = terminal::TerminalDevice::open(true);
+        auto* device = std::get_if<std::unique_ptr<terminal::TerminalDevice>>(&opening);
         if (!device) std::_Exit(2);
-        presenter_ = std::make_unique<Presenter>(std::move(device), clock_);
+        presenter_ = std::make_unique<Presenter>(std::move(*device), clock_);
         // Opening draws the blank screen: the cases count from there.
         take_output();
         output_.clear();

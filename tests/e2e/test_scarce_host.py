@@ -29,6 +29,8 @@ def run_with_a_small_stack(spindles, args, env, input_bytes=b""):
 @pytest.mark.parametrize("args, start", [
     pytest.param(["--help"], "Usage: spindles ", id="help"),
     pytest.param(["--version"], "spindles ", id="version"),
+    # The self-test's run in memory holds the eight pages too.
+    pytest.param(["--self-test"], "spindles: self-test passed: ", id="self_test"),
 ])
 def test_a_small_stack_describes_the_program(spindles, args, start):
     run = run_with_a_small_stack(spindles, args, dict(os.environ))
@@ -75,6 +77,7 @@ def test_a_small_stack_plays_in_the_terminal(pane):
 @pytest.mark.parametrize("args", [
     pytest.param(["--version"], id="version"),
     pytest.param(["--help"], id="help"),
+    pytest.param(["--self-test"], id="self_test"),
 ])
 @pytest.mark.parametrize("output, error", [
     # Closed before the program starts, its text would go nowhere.

@@ -127,17 +127,34 @@ def test_ctrl_c_stops_what_ran_the_program(pane, command):
 
 # Terminals ----------------------------------------------------------------------
 
-@pytest.mark.parametrize("term", [
-    pytest.param("no-such-terminal", id="unknown_term"),
-    pytest.param("dumb", id="dumb"),
+NO_WINDOW = "in select_screen: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; "
+
+
+@pytest.mark.parametrize("extra_env, option, place", [
+    pytest.param("TERM=dumb", "",
+                 NO_WINDOW + 'no terminal: the terminal type "dumb" cannot place the cursor',
+                 id="dumb"),
+    pytest.param("TERM=no-such-terminal", "",
+                 NO_WINDOW + 'no terminal: the terminal type "no-such-terminal" is unknown',
+                 id="unknown_term"),
+    # Before, --terminal said it "cannot place the cursor".
+    pytest.param("TERM=no-such-terminal", "--terminal",
+                 'in select_screen: no terminal: the terminal type "no-such-terminal" is unknown',
+                 id="unknown_term_terminal_only"),
+    pytest.param("unset TERM;", "--terminal", "in select_screen: no terminal: TERM is not set",
+                 id="no_term"),
+    # Before, "it cannot place the cursor".
+    pytest.param("ulimit -n 4;", "",
+                 NO_WINDOW + "no terminal: it cannot be set up: too many open files",
+                 id="too_many_open_files"),
 ])
-def test_unusable_terminal_takes_the_fatal_path(pane, term):
-    # The fatal path, on the main screen; a key, then status 1.
-    pane.run_spindles(extra_env=f"TERM={term}")
-    wait_until("the fatal message",
-               lambda: any(FATAL_LINES[1] in line for line in pane.lines()))
-    assert any(FATAL_LINES[0] in line for line in pane.lines()), \
-        f"no {FATAL_LINES[0]!r} on the pane"
+def test_unusable_terminal_takes_the_fatal_path(pane, extra_env, option, place):
+    # The fatal path, naming every reason the choice fell through, on the
+    # main screen; a key, then status 1. Standard error goes to its file
+    # first, while the shell has a descriptor to spare.
+    pane.run_spindles(extra_env=f"exec 2> stderr; {extra_env}", redirections=option)
+    wait_until("the fatal message", lambda: FATAL_LINES[1] in (pane.read("stderr") or ""))
+    assert pane.read("stderr").split("\n") == [FATAL_LINES[0], place, FATAL_LINES[1]]
     pane.keys("x")
     assert_restored(pane, pane.status(), EXIT_FATAL)
 

@@ -32,10 +32,6 @@ def number_of(name):
     return int(getattr(signal, name))
 
 
-def signal_rows(names):
-    return [pytest.param(name, id=name.lower()) for name in names]
-
-
 def start_drawing(pane, **run):
     pane.run_spindles(**run)
     pane.wait_for_full_screen()
@@ -51,17 +47,20 @@ def start_playback(pane):
 
 # Signals during the full screen ---------------------------------------------------
 
-@pytest.mark.parametrize("name", signal_rows(ENDING_SIGNALS))
-def test_ending_signal_during_the_drawing_restores(pane, name):
-    start_drawing(pane)
-    os.kill(pane.pid(), number_of(name))
-    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
+# When the signal comes, with the signals tried then: every one during the
+# drawing, a few of each kind in playback.
+SIGNAL_MOMENTS = [
+    ("drawing", start_drawing, ENDING_SIGNALS),
+    ("playback", start_playback, ("SIGQUIT", "SIGPIPE", "SIGUSR1", "SIGSEGV", "SIGABRT",
+                                  "SIGRTMIN")),
+]
 
 
-@pytest.mark.parametrize("name", signal_rows(("SIGQUIT", "SIGPIPE", "SIGUSR1", "SIGSEGV",
-                                              "SIGABRT", "SIGRTMIN")))
-def test_ending_signal_during_playback_restores(pane, name):
-    start_playback(pane)
+@pytest.mark.parametrize("start, name", [
+    pytest.param(start, name, id=f"{moment}-{name.lower()}")
+    for moment, start, names in SIGNAL_MOMENTS for name in names])
+def test_ending_signal_restores(pane, start, name):
+    start(pane)
     os.kill(pane.pid(), number_of(name))
     assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
 
@@ -103,40 +102,43 @@ def wait_for_the_fatal_wait(pane):
                timeout=5)
 
 
-# Where the fatal path comes from: a terminal that cannot show the picture, or
-# a standard output that is no terminal.
-FATAL_SETUPS = {
-    "dumb_terminal": dict(extra_env="TERM=dumb"),
-    "output_to_a_file": dict(redirections="> output"),
-}
-# A key the pane types for the signal, or None to send it.
-FATAL_WAIT_SIGNALS = [("SIGINT", "C-c"), ("SIGQUIT", "C-\\"), ("SIGTERM", None),
-                      ("SIGHUP", None), ("SIGPIPE", None), ("SIGUSR1", None), ("SIGSEGV", None)]
+# Where the fatal path comes from: a terminal that cannot show the picture, a
+# standard output that is no terminal, or a window whose display dies under
+# it (the wait then takes its raw key from the terminal the program was
+# started from). Each starts the program in the pane, noting how it ends.
+def start_on_a_dumb_terminal(pane, _request):
+    pane.run_spindles(extra_env="TERM=dumb", report_ending=True)
 
 
-@pytest.mark.parametrize("setup", [pytest.param(name, id=name) for name in FATAL_SETUPS])
-@pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
-                                       for name, key in FATAL_WAIT_SIGNALS])
-def test_signal_during_the_fatal_wait_restores_the_line(pane, setup, name, key):
-    pane.run_spindles(**FATAL_SETUPS[setup], report_ending=True)
-    wait_for_the_fatal_wait(pane)
-    if key:
-        pane.keys(key)
-    else:
-        os.kill(pane.pid(), number_of(name))
-    assert_restored(pane, pane.status(timeout=10), exit_after_signal(number_of(name)))
-    assert pane.read("ending") == f"signal {number_of(name)}"
+def start_with_output_to_a_file(pane, _request):
+    pane.run_spindles(redirections="> output", report_ending=True)
 
 
-@pytest.mark.parametrize("name, key", [pytest.param(name, key, id=name.lower())
-                                       for name, key in FATAL_WAIT_SIGNALS[:3]])
-def test_signal_during_the_fatal_wait_after_a_lost_display(pane, x_session, name, key):
-    # The window's display dies under it; the fatal wait takes its raw key
-    # from the terminal the program was started from.
+def start_then_lose_the_display(pane, request):
+    x_session = request.getfixturevalue("x_session")
     pane.run_spindles(extra_env=f"DISPLAY={x_session.display}", report_ending=True)
     x_session.find_window(WINDOW_TITLE)
     time.sleep(0.5)
     x_session.kill_server()
+
+
+# A key the pane types for the signal, or None to send it.
+FATAL_WAIT_SIGNALS = [("SIGINT", "C-c"), ("SIGQUIT", "C-\\"), ("SIGTERM", None),
+                      ("SIGHUP", None), ("SIGPIPE", None), ("SIGUSR1", None), ("SIGSEGV", None)]
+# Each setup with the signals it is tried with: a display costs an X server,
+# so the lost one takes the three that come by key or by the loop's own way.
+FATAL_WAIT_CASES = [
+    ("dumb_terminal", start_on_a_dumb_terminal, FATAL_WAIT_SIGNALS),
+    ("output_to_a_file", start_with_output_to_a_file, FATAL_WAIT_SIGNALS),
+    ("lost_display", start_then_lose_the_display, FATAL_WAIT_SIGNALS[:3]),
+]
+
+
+@pytest.mark.parametrize("start, name, key", [
+    pytest.param(start, name, key, id=f"{setup}-{name.lower()}")
+    for setup, start, signals in FATAL_WAIT_CASES for name, key in signals])
+def test_signal_during_the_fatal_wait_restores_the_line(pane, request, start, name, key):
+    start(pane, request)
     wait_for_the_fatal_wait(pane)
     if key:
         pane.keys(key)
@@ -148,7 +150,7 @@ def test_signal_during_the_fatal_wait_after_a_lost_display(pane, x_session, name
 
 def test_key_ends_the_fatal_wait_with_the_line_restored(pane):
     # The way out the wait is for, for comparison with the signals above.
-    pane.run_spindles(**FATAL_SETUPS["output_to_a_file"])
+    pane.run_spindles(redirections="> output")
     wait_for_the_fatal_wait(pane)
     pane.keys("x")
     assert_restored(pane, pane.status(timeout=10), EXIT_FATAL)
@@ -393,3 +395,62 @@ def test_signal_storm_during_playback_keeps_the_frames_in_order(open_pane):
     # Playback cycles through the six pages, each a picture of its own.
     assert len(set(pictures)) == 6 and pictures[6:] == pictures[:8], \
         f"the steps showed {len(set(pictures))} pictures, not the six pages in turn"
+
+
+# A terminal that goes away --------------------------------------------------------
+
+# The pane's terminal hangs up under the program (its tmux server killed, as a
+# closed terminal window does). Before, with SIGHUP ignored, every frame's
+# write failed with EIO and the program lived on for ever. Now it ends with
+# status 1 and a line on standard error, having restored what it could: no
+# one is left at that terminal to read the fatal path's message or press its
+# key. The kernel sends SIGHUP only to the pane's first process (the
+# script's shell, which takes it), so only the hang-up tells the program, at
+# its next frame or wait.
+GONE_LINE = "spindles: the terminal went away"
+
+
+NO_INPUT_YET = "exec sleep 60"
+
+
+def start_before_the_dots(pane, **run):
+    pane.run_spindles(**run)
+    pane.wait_for_full_screen()
+
+
+def start_at_the_fatal_wait(pane, **run):
+    """With the fatal path's message going to the file `stderr`."""
+    pane.run_spindles(**run)
+    wait_until("the fatal message", lambda: FATAL_LINES[1] in (pane.read("stderr") or ""))
+    before = wait_until("the line settings before the run", lambda: pane.read("before"))
+    wait_until("the raw line of the wait", lambda: pane_line_settings(pane) != before,
+               timeout=5)
+
+
+GONE_CASES = [
+    # Nothing is written in the drawing's first seconds: only the wait sees it.
+    pytest.param(start_before_the_dots, dict(extra_env="trap '' HUP;"), GONE_LINE,
+                 id="sighup_ignored_before_the_dots"),
+    # Each step writes its frame.
+    pytest.param(start_drawing, dict(extra_env="trap '' HUP;"), GONE_LINE,
+                 id="sighup_ignored_while_drawing"),
+    # A key poll waits for a byte of the input, and nothing is drawn.
+    pytest.param(start_before_the_dots, dict(extra_env="trap '' HUP;", input_source=NO_INPUT_YET),
+                 GONE_LINE, id="sighup_ignored_waiting_for_input"),
+    pytest.param(start_drawing, {}, GONE_LINE, id="no_sighup_sent"),
+    # The fatal path's wait for a key finds the terminal's input at its end.
+    pytest.param(start_at_the_fatal_wait, dict(extra_env="trap '' HUP; TERM=dumb"),
+                 FATAL_LINES[0],
+                 id="sighup_ignored_at_the_fatal_wait"),
+]
+
+
+@pytest.mark.parametrize("start, run, message", GONE_CASES)
+def test_terminal_gone_ends_the_program(pane, start, run, message):
+    start(pane, redirections="2> stderr", **run)
+    pid = pane.pid()
+    pane.hang_up()
+    assert pane.status(timeout=10) == EXIT_FATAL, "the program did not end with status 1"
+    wait_until("the program to be gone", lambda: not os.path.exists(f"/proc/{pid}"), timeout=5)
+    assert message in (pane.read("stderr") or ""), \
+        f"{message!r} missing from {pane.read('stderr')!r}"

@@ -44,6 +44,8 @@ class Pane:
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TMUX", "TMUX_PANE")}
         self.env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", HOME=folder, PS1="$ ")
+        # The pane's session, noted when the server is killed under it.
+        self.orphaned_session = None
         self.config = self.path("tmux.conf")
         with open(self.config, "w") as config:
             config.write(f"set -g default-terminal {term}\nset -g history-limit 0\n")
@@ -70,12 +72,22 @@ class Pane:
         shell = self.tmux("display-message", "-p", "-t", "e2e", "#{pane_pid}", check=False)
         if shell.strip().isdigit():
             kill_session(int(shell))
+        if self.orphaned_session is not None:
+            kill_session(self.orphaned_session)
+            socket_path = socket_path or self.socket_path
         self.tmux("kill-server", check=False)
         if socket_path.endswith(self.socket):
             try:
                 os.unlink(socket_path)
             except FileNotFoundError:
                 pass
+
+    def hang_up(self):
+        """Kills the tmux server, as a closed terminal window does: the
+        pane's terminal hangs up under what runs in it, which lives on."""
+        self.orphaned_session = int(self.flag("pane_pid"))
+        self.socket_path = self.tmux("display-message", "-p", "#{socket_path}").strip()
+        self.tmux("kill-server")
 
     def lines(self):
         return self.tmux("capture-pane", "-p", "-t", "e2e").split("\n")

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -58,14 +59,15 @@ inline TerminalOutput run_terminal_on_pty(
         setenv("TERM", term, 1);
         if (terminfo) setenv("TERMINFO", terminfo, 1);
         SystemClock clock;
-        auto screen = terminal::open_terminal(false, clock);
+        terminal::TerminalOpening opening = terminal::open_terminal(false, clock);
+        auto* screen = std::get_if<std::unique_ptr<Screen>>(&opening);
         if (!screen) _exit(2);
         const auto end_section = [&] {
             const char mark = 0;
             char answer = 0;
             if (write(marks[1], &mark, 1) != 1 || read(taken[0], &answer, 1) != 1) _exit(3);
         };
-        draw(*screen, end_section);
+        draw(**screen, end_section);
         end_section();
         _exit(0);
     }

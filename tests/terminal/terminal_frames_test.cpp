@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "tests/support/case_name.h"
 #include "tests/support/sync_terminfo.h"
 #include "tests/support/terminal_frame_floor.h"
 #include "tests/support/terminal_on_pty.h"
@@ -82,6 +84,77 @@ TEST(TerminalFrames, NoUpdatesWhereTheTerminalDoesNotAdvertiseThem) {
         EXPECT_EQ(count(bytes, "\033[?2026"), 0u);
     }
 }
+
+// A change that leaves every cell as it is writes nothing at all, not even
+// an empty update on a terminal that brackets its frames.
+struct UnchangedCase {
+    const char* name;
+    bool synchronized;
+    // Shown by a plot onto the visual page, else as a whole-page change.
+    bool plotted;
+    // The change of `page`, which no cell shows.
+    Page (*changed)(const Page& page);
+
+    friend void PrintTo(const UnchangedCase& unchanged, std::ostream* out) {
+        *out << unchanged.name;
+    }
+};
+
+class UnchangedFrame : public ::testing::TestWithParam<UnchangedCase> {};
+
+TEST_P(UnchangedFrame, WritesNothing) {
+    SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
+    const SyncTerminfo terminfo;
+    const UnchangedCase& unchanged = GetParam();
+    const Page& first = playback_page(0);
+    const Page next = unchanged.changed(first);
+    const terminal::BrailleEncoder encoder(80, 24);
+    ASSERT_EQ(encoder.encode(next), encoder.encode(first)) << "the change shows in a cell";
+    const TerminalOutput output = run_terminal_on_pty(
+        80, 24, unchanged.synchronized ? SyncTerminfo::TERM : "xterm-256color",
+        unchanged.synchronized ? terminfo.folder() : nullptr, [&](Screen& screen, const auto& end) {
+            screen.present_page(first);
+            end();
+            if (unchanged.plotted) {
+                screen.refresh_pixels(next);
+            } else {
+                screen.present_page(next);
+            }
+        });
+    ASSERT_TRUE(output.ran);
+    ASSERT_EQ(output.sections.size(), 2u);
+    EXPECT_NE(output.sections[0].find(BRAILLE_LEAD_BYTE), std::string::npos)
+        << "the first page drew no dots";
+    EXPECT_EQ(output.sections[1], "");
+}
+
+Page same_page(const Page& page) {
+    return page;
+}
+
+// A pixel lit beside a lit one of its colour, inside the same dot: at
+// 80 x 24 cells a dot is 2.5 pixels wide, so pixels 5m and 5m + 1 of a row
+// share one.
+Page pixel_lit_in_a_lit_dot(const Page& page) {
+    Page plotted = page;
+    for (std::size_t i = 0; i + 1 < plotted.size(); i += 5) {
+        if (plotted[i] != 0 && plotted[i + 1] == 0) {
+            plotted[i + 1] = plotted[i];
+            return plotted;
+        }
+    }
+    ADD_FAILURE() << "no lit pixel to plot beside";
+    return plotted;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UnchangedFrame,
+    ::testing::Values(UnchangedCase{"same_page_synchronized", true, false, same_page},
+                      UnchangedCase{"same_page", false, false, same_page},
+                      UnchangedCase{"same_page_plotted_synchronized", true, true, same_page},
+                      UnchangedCase{"pixel_in_a_lit_dot_synchronized", true, true,
+                                    pixel_lit_in_a_lit_dot}),
+    CaseName{});
 
 // Playback at 200 x 60 cells writes at most 1.3 times the floor of what must
 // change from page to page.
