@@ -10,9 +10,6 @@ var SpindlesPage = {
   shownSlot: -1,
   // Resolves once the last picture drawn has been shown for one frame.
   shown: null,
-  // Resolves at the animation frame after that one, while nobody has asked
-  // for a later one.
-  upcoming: null,
   // Whether a picture has been drawn, so that the next waits for a frame.
   drawnBefore: false,
   pageChanges: 0,
@@ -118,33 +115,18 @@ var SpindlesPage = {
       this.shown = new Promise(function (resolve) {
         requestAnimationFrame(function () {
           page.shown = null;
-          // The frame after this one, asked for at once: a browser whose
-          // frames stop while none is asked for (in the program's idle time)
-          // pays for starting them again.
-          page.upcoming = page.animationFrame();
           resolve();
         });
       });
     }
   },
 
-  // Resolves at the next animation frame.
-  animationFrame: function () {
-    const page = this;
-    const frame = new Promise(function (resolve) {
-      requestAnimationFrame(function () {
-        if (page.upcoming === frame) page.upcoming = null;
-        resolve();
-      });
-    });
-    return frame;
-  },
-
   // The animation frame the next picture goes in: the one after the last
   // picture's, or, once that has begun (the program came late), the next
   // one, never between two, as a vertical sync would show it.
   nextFrame: function () {
-    return this.shown || this.upcoming || this.animationFrame();
+    if (this.shown) return this.shown;
+    return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
   },
 
   // The line naming the controls, by what the user holds: each control
