@@ -19,7 +19,7 @@ constexpr AxisEnds SPINDLE_AXES[] = {
 }  // namespace
 
 void SpindleAnimation::run_program() {
-    state.delay_units = INITIAL_DELAY;
+    state.delay_units = start_delay_;
     platform_.clear_screen();
     platform_.select_screen(Platform::GRAPHICS_MODE, 1, 0);
     platform_.clear_screen();

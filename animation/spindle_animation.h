@@ -1,6 +1,7 @@
 #pragma once
 
 #include "animation/animation_state.h"
+#include "animation/constants.h"
 #include "platform/core/platform.h"
 
 // The animation's routines. None takes an argument or gives a result: they
@@ -12,7 +13,11 @@
 // significand).
 class SpindleAnimation {
   public:
-    explicit SpindleAnimation(Platform& platform) : platform_(platform) {}
+    // `start_delay`: the idle steps a frame that playback starts with, which
+    // the arrows then double and halve; INITIAL_DELAY unless the user chose
+    // another (a screensaver's speed setting).
+    explicit SpindleAnimation(Platform& platform, float start_delay = INITIAL_DELAY)
+        : platform_(platform), start_delay_(start_delay) {}
 
     // The start-up script: set-up, the four spindles, then playback. Never
     // returns normally; the program ends by ProgramEnded.
@@ -31,4 +36,5 @@ class SpindleAnimation {
 
   private:
     Platform& platform_;
+    float start_delay_;
 };

@@ -51,10 +51,14 @@ enum class KeysFrom {
     // none at all. For a back end that never waits (a recorder): keys
     // typed on a terminal could not come at any moment of its run.
     standard_input_else_none,
+    // None at all: the input is someone else's (a screensaver daemon's).
+    // Standard input is not read, and the fatal path waits for no key.
+    none,
 };
 
-// An option of one back end's own, taken only with that back end's option:
-// a flag, or one with a value that the back end checks before anything runs.
+// An option of one back end's own: a flag, or one with a value that the back
+// end checks before anything runs. Taken only with that back end's option,
+// unless it asks for the back end by itself.
 struct BackEndOption {
     // Without its dashes.
     std::string_view name;
@@ -65,6 +69,10 @@ struct BackEndOption {
     // Why a value cannot be taken, a phrase for the refusal's line, or
     // nothing; null where any value goes.
     std::optional<std::string> (*refusal)(std::string_view value) = nullptr;
+    // Given without its back end's option, it asks for that back end as the
+    // option would (a screensaver's --window-id, which its daemon's settings
+    // dialog gives beside --root or alone).
+    bool asks_for_its_back_end = false;
 };
 
 // One place the picture can go: a row of the table that the command line

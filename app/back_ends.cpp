@@ -2,6 +2,7 @@
 // opens it from its own folder.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -11,6 +12,8 @@
 #include "app/no_window_place.h"
 #include "platform/recorder/open_recorder.h"
 #include "platform/recorder/recording_settings.h"
+#include "platform/screensaver/hack_window.h"
+#include "platform/screensaver/open_hack.h"
 #include "platform/terminal/open_terminal.h"
 
 namespace {
@@ -71,6 +74,30 @@ ScreenOpening open_recorder(const ScreenRequest& request, Clock& clock) {
     return recorder::open_recorder(request.value, choice, clock);
 }
 
+constexpr BackEndOption HACK_OPTIONS[] = {
+    {.name = "window-id",
+     .value_name = "ID",
+     .help = "as a hack, into the window ID (0x... or decimal) instead,\n"
+             "as a screensaver's settings dialog shows its preview;\n"
+             "with --root or alone",
+     .refusal = [](std::string_view id) -> std::optional<std::string> {
+         if (screensaver::window_id_of(id)) return std::nullopt;
+         return "'" + std::string(id) + "' is not a window id";
+     },
+     .asks_for_its_back_end = true},
+};
+
+ScreenOpening open_hack(const ScreenRequest& request, Clock& clock) {
+    const auto window_id = request.options.find("window-id");
+    auto hack = screensaver::open_hack(window_id != request.options.end()
+                                           ? std::optional<std::string>(window_id->second)
+                                           : std::nullopt,
+                                       clock);
+    if (auto* screen = std::get_if<std::unique_ptr<Screen>>(&hack)) return std::move(*screen);
+    return NoScreen{
+        .place = std::get<std::string>(hack), .said_at_once = false, .reason_when_none_opens = {}};
+}
+
 constexpr std::array BACK_ENDS = {
     BackEnd{.name = "the window",
             .option = "window",
@@ -103,6 +130,17 @@ constexpr std::array BACK_ENDS = {
             .on_a_virtual_refresh = true,
             .open = open_recorder,
             .options = RECORDER_OPTIONS},
+    BackEnd{.name = "the screensaver",
+            .option = "root",
+            .value_name = {},
+            .help = "as an XScreenSaver hack: into the daemon's window that\n"
+                    "XSCREENSAVER_WINDOW names, else the root window; no keys",
+            .tried_without_an_option = false,
+            .where = {},
+            .keys = KeysFrom::none,
+            .on_a_virtual_refresh = false,
+            .open = open_hack,
+            .options = HACK_OPTIONS},
 };
 
 }  // namespace

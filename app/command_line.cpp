@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "app/version.h"
@@ -38,7 +40,7 @@ constexpr int SHORT_HELP = 'h';
 constexpr int FIRST_LONG_CODE = 256;
 
 // Every long option, in the order --help lists them: the back ends', the
-// modifiers', then --self-test, --help and --version.
+// modifiers', --delay, then --self-test, --help and --version.
 struct LongOption {
     std::string name;
     std::string value_name;  // empty: it takes no value
@@ -63,6 +65,7 @@ std::vector<LongOption> long_options(std::span<const BackEnd> rows) {
     for (const Modifier& modifier : MODIFIERS) {
         options.push_back({std::string(modifier.name), {}, nullptr, &modifier});
     }
+    options.push_back({"delay", "STEPS", nullptr, nullptr});
     options.push_back({"self-test", {}, nullptr, nullptr});
     options.push_back({"help", {}, nullptr, nullptr});
     options.push_back({"version", {}, nullptr, nullptr});
@@ -82,6 +85,17 @@ int options_beginning_with(const std::vector<LongOption>& options, std::string_v
     return static_cast<int>(std::count_if(options.begin(), options.end(), [&](const auto& known) {
         return std::string_view(known.name).starts_with(typed);
     }));
+}
+
+// Up to 2^24, a float holds every whole number of steps.
+constexpr long LARGEST_START_DELAY = 1L << 24;
+
+std::optional<float> start_delay_of(std::string_view text) {
+    long steps = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), steps);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (steps < 1 || steps > LARGEST_START_DELAY) return std::nullopt;
+    return static_cast<float>(steps);
 }
 
 CommandLine refused(std::string error) {
@@ -176,6 +190,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
             }
             line.options[given.name] = value;
             own_options.push_back(&given);
+        } else if (given.name == "delay") {
+            line.start_delay = start_delay_of(optarg);
+            if (!line.start_delay) {
+                return refused("option '--delay': '" + std::string(optarg) +
+                               "' is not a whole number of steps from 1 to " +
+                               std::to_string(LARGEST_START_DELAY));
+            }
         } else if (given.name == "help") {
             help = true;
         } else if (given.name == "self-test") {
@@ -195,6 +216,15 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
                        std::string(asked[1]->option) + " exclude each other");
     }
     const BackEnd* back_end = asked.empty() ? nullptr : asked.front();
+    for (const LongOption* own : own_options) {
+        if (back_end == nullptr && own->own->asks_for_its_back_end) back_end = own->owner;
+        if (back_end == own->owner) continue;
+        if (back_end == nullptr) {
+            return refused("--" + own->name + " needs --" + std::string(own->owner->option));
+        }
+        return refused("--" + own->name + " is for " + std::string(own->owner->name) + ", not --" +
+                       std::string(back_end->option));
+    }
     for (const Modifier* modifier : modifiers) {
         const BackEnd* its_back_end = back_end_named(rows, modifier->back_end);
         if (back_end != nullptr && back_end != its_back_end) {
@@ -283,6 +313,10 @@ std::string usage_text(std::span<const BackEnd> rows) {
     for (const Modifier& modifier : MODIFIERS) {
         options.emplace_back(option_with_value(modifier.name, {}), modifier.help);
     }
+    options.emplace_back("--delay STEPS",
+                         "start the playback at STEPS idle steps a frame (23), which\n"
+                         "Left arrow doubles and Right arrow halves: a\n"
+                         "screensaver's speed");
     options.emplace_back("--self-test",
                          "play the drawing and a cycle of playback in memory, check\n"
                          "the pages against those pinned in this build, and exit");
@@ -297,6 +331,10 @@ std::string usage_text(std::span<const BackEnd> rows) {
            "drawing skips to the playback); in the window F11 or Alt+Enter toggles\n"
            "fullscreen. Standard input that is not a terminal is read as the keys, one\n"
            "byte per key poll; its end ends the program.\n"
+           "While drawing, every key but Enter is dropped; Enter in the first seconds\n"
+           "plays back pages with nothing drawn on them yet, all black.\n"
+           "Keys wait in a buffer of 15: held Left arrows can make a frame last minutes\n"
+           "and drop an Esc typed after them; closing the window or Ctrl+C ends at once.\n"
            "\n"
            "Exit status: 0 when ended by a key, the window or the end of the input;\n"
            "1 when the picture has nowhere to go, the display fails, a recording\n"

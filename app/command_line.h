@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct CommandLine {
     // Its own options that were given, by name, with their values (empty
     // for a flag).
     std::map<std::string, std::string, std::less<>> options;
+    // --delay: the idle steps a frame playback starts with, for the
+    // program's own INITIAL_DELAY.
+    std::optional<float> start_delay;
     bool fullscreen = false;
     // --window-keys: keys typed in the window count even when standard input
     // is not a terminal, and standard input is not read. A desktop launcher

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/constants.h"
 #include "animation/spindle_animation.h"
 #include "app/command_line.h"
 #include "app/screen_choice.h"
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
             return open_chosen_screen(command_line, request, back_ends(), clock);
         },
         *keys, clock, text_screen, EVENT_WAKING_IDLE_BATCH);
-    const auto animation = std::make_unique<SpindleAnimation>(*host);
+    const auto animation =
+        std::make_unique<SpindleAnimation>(*host, command_line.start_delay.value_or(INITIAL_DELAY));
     const ProgramEnded end =
         finish_to_exit(*host, text_screen,
                        run_to_exit(*host, text_screen, [&animation] { animation->run_program(); }));

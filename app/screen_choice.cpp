@@ -8,19 +8,7 @@
 #include "platform/console/redirected_input.h"
 #include "platform/console/typed_keys.h"
 #include "platform/core/illegal_function_call.h"
-
-namespace {
-
-// No keys at all: every poll finds none, and the fatal path's wait ends at
-// once.
-class NoKeys final : public KeySource {
-  public:
-    KeyboardBuffer* typed_keys() override { return nullptr; }
-    std::optional<KeyString> poll(const KeepAnswering&) override { return KeyString(); }
-    void wait_for_any_key(const KeepAnswering&) override {}
-};
-
-}  // namespace
+#include "platform/core/no_keys.h"
 
 std::unique_ptr<Screen> open_chosen_screen(const CommandLine& line, const ScreenRequest& request,
                                            std::span<const BackEnd> rows, Clock& clock) {
@@ -61,6 +49,8 @@ std::unique_ptr<KeySource> open_key_source(const CommandLine& line, std::span<co
         case KeysFrom::standard_input_else_none:
             if (standard_input_is_terminal) return std::make_unique<NoKeys>();
             break;
+        case KeysFrom::none:
+            return std::make_unique<NoKeys>();
     }
     return std::make_unique<console::RedirectedInput>(STDIN_FILENO);
 }

@@ -16,8 +16,9 @@
 #   the PNG writer, and no other back end;
 # - app: anything but the tests.
 #
-# Host libraries' headers belong to their back end alone: SDL, Xlib and
-# Wayland's to the window, curses to the terminal, emscripten's to the browser.
+# Host libraries' headers belong to the back ends built on them alone: SDL's
+# and Wayland's to the window, Xlib's to the window and the screensaver,
+# curses to the terminal, emscripten's to the browser.
 #
 # Also runs as a script, for the tests of the fence itself and for the build
 # step (which checks every folder below the root, then touches the stamp):
@@ -76,7 +77,9 @@ function(spindles_fence_refuses_system rule header out)
     if(found EQUAL -1)
       set(refused TRUE)
     endif()
-  elseif(header MATCHES "^(SDL2/)?SDL[a-z_]*\\.h$|^X11/|^wayland-" AND NOT rule MATCHES "^(window|app)$")
+  elseif(header MATCHES "^(SDL2/)?SDL[a-z_]*\\.h$|^wayland-" AND NOT rule MATCHES "^(window|app)$")
+    set(refused TRUE)
+  elseif(header MATCHES "^X11/" AND NOT rule MATCHES "^(window|screensaver|app)$")
     set(refused TRUE)
   elseif(header MATCHES "^n?curses(w/)?|^term\\.h$" AND NOT rule STREQUAL "terminal")
     set(refused TRUE)

@@ -42,6 +42,7 @@ root="$work/root"
 expected_files=(
   "755 bin/spindles"
   "644 share/applications/org.example.spindles.desktop"
+  "644 share/applications/screensavers/spindles.desktop"
   "644 share/doc/spindles/LICENSE"
   "644 share/doc/spindles/README.md"
   "644 share/icons/hicolor/128x128/apps/spindles.png"
@@ -53,7 +54,10 @@ expected_files=(
   "644 share/icons/hicolor/64x64/apps/spindles.png"
   "644 share/man/man6/spindles.6"
   "644 share/metainfo/org.example.spindles.metainfo.xml"
+  "644 share/xscreensaver/config/spindles.xml"
 )
+# The hack, where XScreenSaver looks for it: the program itself.
+hack_link="l libexec/xscreensaver/spindles -> ../../bin/spindles"
 
 rm -rf "$work"
 mkdir -p "$root"
@@ -89,8 +93,9 @@ case $case_name in
     # install made too.
     wrong=$(cd "$root" && find . -mindepth 1 -type d ! -perm 755 -printf '%m %P\n')
     [[ -z $wrong ]] || fail "folders not 0755 after an install under umask 077:"$'\n'"$wrong"
-    others=$(cd "$root" && find . -mindepth 1 ! -type f ! -type d -printf '%y %P\n')
-    [[ -z $others ]] || fail "neither files nor folders: $others"
+    others=$(cd "$root$prefix" && find . -mindepth 1 ! -type f ! -type d -printf '%y %P -> %l\n')
+    [[ $others == "$hack_link" ]] || fail "neither files nor folders: $others, not $hack_link"
+    [[ -x $root$prefix/libexec/xscreensaver/spindles ]] || fail "the hack's link leads nowhere"
     said=$(desktop-file-validate "$root$prefix/share/applications/org.example.spindles.desktop" 2>&1) ||
       fail "desktop-file-validate: $said"
     [[ -z $said ]] || fail "desktop-file-validate: $said"

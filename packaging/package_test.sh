@@ -106,6 +106,10 @@ done < "$scratch/files"
 
 said=$("${emulator[@]}" /usr/games/spindles --version)
 [[ $said == "spindles $version" ]] || fail "/usr/games/spindles --version said '$said'"
+# The screensaver's hack, where XScreenSaver looks for it: the same program.
+said=$("${emulator[@]}" /usr/libexec/xscreensaver/spindles --version 2>&1) ||
+  fail "the hack /usr/libexec/xscreensaver/spindles does not run: $said"
+[[ $said == "spindles $version" ]] || fail "the hack's --version said '$said'"
 # The drawing and a cycle of playback in memory, held against the pinned
 # pages: the package's own build of the numbers, under emulation too.
 said=$("${emulator[@]}" /usr/games/spindles --self-test 2>&1) ||

@@ -37,7 +37,7 @@ if [[ ${1:-} == --refusals ]]; then
 fi
 
 arch=${1:?usage: install-cross-deps.sh arm64|i386}
-target=(libc6-dev libsdl2-dev libx11-dev libwayland-dev libdecor-0-dev libncurses-dev zlib1g-dev
+target=(libc6-dev libsdl2-dev libx11-dev libxext-dev libwayland-dev libdecor-0-dev libncurses-dev zlib1g-dev
         libgtest-dev libgmock-dev libbenchmark-dev pkgconf)
 case $arch in
   arm64) native=(g++-aarch64-linux-gnu qemu-user-static) ;;

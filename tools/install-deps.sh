@@ -15,7 +15,7 @@ set -euo pipefail
 
 run_packages=(
   cmake make g++ pkg-config
-  libsdl2-dev libx11-dev libwayland-dev libdecor-0-dev libncurses-dev zlib1g-dev
+  libsdl2-dev libx11-dev libxext-dev libwayland-dev libdecor-0-dev libncurses-dev zlib1g-dev
 )
 web_packages=(
   cmake make emscripten node-acorn python3
@@ -29,6 +29,11 @@ test_packages=(
   # the recorder's files, as tools of their own read them
   apngdis pngcheck
   xvfb xdotool imagemagick x11-utils openbox tmux
+  # the daemon that runs the program as its hack; a session bus of the
+  # tests' own and a stand-in for the desktop's screensaver on it
+  xscreensaver dbus-daemon python3-gi gir1.2-glib-2.0
+  # the idle daemon that starts the program on sway
+  swayidle
   weston sway grim wtype libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-pytest python3-xlib
   desktop-file-utils appstream lintian diffoscope-minimal

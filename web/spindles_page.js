@@ -8,7 +8,8 @@ var SpindlesPage = {
   slots: [],
   slotSize: [0, 0],
   shownSlot: -1,
-  // Resolves once the last picture drawn has been shown for one frame.
+  // Resolves, with the next frame's time, once the last picture drawn has
+  // been shown for one frame.
   shown: null,
   // Whether a picture has been drawn, so that the next waits for a frame.
   drawnBefore: false,
@@ -113,20 +114,20 @@ var SpindlesPage = {
     if (!this.shown) {
       const page = this;
       this.shown = new Promise(function (resolve) {
-        requestAnimationFrame(function () {
+        requestAnimationFrame(function (time) {
           page.shown = null;
-          resolve();
+          resolve(time);
         });
       });
     }
   },
 
-  // The animation frame the next picture goes in: the one after the last
-  // picture's, or, once that has begun (the program came late), the next
-  // one, never between two, as a vertical sync would show it.
+  // The next animation frame, after the last picture's, or, once that has
+  // begun (the program came late), the next one, never between two, as a
+  // vertical sync would show it: resolves with the frame's time.
   nextFrame: function () {
     if (this.shown) return this.shown;
-    return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
+    return new Promise(function (resolve) { requestAnimationFrame(resolve); });
   },
 
   // The line naming the controls, by what the user holds: each control

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/browser/canvas_layout.h"
 #include "platform/browser/page.h"
@@ -88,7 +89,7 @@ void CanvasDevice::show(const Page& page) {
 }
 
 Clock::duration CanvasDevice::refresh_period() {
-    // Unused: the browser's own frames keep the pace.
+    // Until the presenter knows it from the frames' moments.
     return refresh_period_of(0);
 }
 
@@ -98,8 +99,12 @@ Showing CanvasDevice::stage_page(const Page& page) {
     return Showing::on_its_own_frame;
 }
 
+Clock::duration CanvasDevice::await_frame() {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(page::await_next_frame()));
+}
+
 void CanvasDevice::show_staged() {
-    page::await_next_frame();
     // Swipes' keys, struck during the page change as keys typed then are.
     page::page_changing();
     show(last_);

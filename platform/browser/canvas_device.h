@@ -14,13 +14,13 @@
 
 namespace browser {
 
-// The visual page on the tab's canvas, paced by the browser's animation
-// frames (it shows on its own frame): a whole-page change is drawn at the
-// first frame after the one that showed the previous change, or at the next
-// frame when the change comes later than that, so none is skipped, each is
-// shown for whole frames, and the wait falls before the frame's first look
-// at the keyboard. A hidden tab has no frames: the program then sleeps in the
-// wait for one.
+// The visual page on the tab's canvas, shown in the browser's animation
+// frames (on its own frames): the presenter waits for frames, each after
+// the one before, until one is at or after the change's 60 Hz moment, and
+// the change is drawn in it, so that none is skipped, each is shown for
+// whole frames, the speed is the PC's at any rate of the browser's frames,
+// and the wait falls before the frame's first look at the keyboard. A
+// hidden tab has no frames: the program then sleeps in the wait for one.
 // Each picture is finished once at the size it is shown at, pixel for pixel
 // (the core's PageEnlargement), into a canvas of its own (a slot of the
 // PictureCache); showing it again only shows that canvas. A page that comes
@@ -43,6 +43,7 @@ class CanvasDevice final : public DisplayDevice {
 
     Clock::duration refresh_period() override;
     Showing stage_page(const Page& page) override;
+    Clock::duration await_frame() override;
     void show_staged() override;
     void show_pixels(const Page& page) override;
     // Nothing to handle: the browser delivers keys to BrowserKeys itself.

@@ -24,7 +24,10 @@ EM_JS(void, spindles_draw,
       { SpindlesPage.draw(slot, HEAPU8, rgba, width, height, x, y, part_width, part_height); });
 EM_JS(void, spindles_show_slot, (int slot), { SpindlesPage.showSlot(slot); });
 EM_JS(int, spindles_drawn_before, (), { return SpindlesPage.drawnBefore ? 1 : 0; });
-EM_ASYNC_JS(void, spindles_await_next_frame, (), { await SpindlesPage.nextFrame(); });
+EM_ASYNC_JS(double, spindles_await_next_frame, (), {
+    const time = await SpindlesPage.nextFrame();
+    return Math.max(0, performance.now() - time);
+});
 EM_JS(void, spindles_count_page_change, (), { SpindlesPage.countPageChange(); });
 EM_JS(void, spindles_show_text, (const char* text), { SpindlesPage.showText(UTF8ToString(text)); });
 EM_ASYNC_JS(void, spindles_await_key, (int click_counts),
@@ -78,9 +81,9 @@ void show_slot(std::size_t slot) {
     spindles_show_slot(static_cast<int>(slot));
 }
 
-void await_next_frame() {
+double await_next_frame() {
     // Before the first picture, nothing to hand back.
-    if (spindles_drawn_before() != 0) spindles_await_next_frame();
+    return spindles_drawn_before() != 0 ? spindles_await_next_frame() : 0;
 }
 
 void count_page_change() {

@@ -32,11 +32,13 @@ void draw(std::size_t slot, const std::uint32_t* rgba, int width, int height,
           const PixelRect& part);
 // Shows the canvas of `slot` as it is.
 void show_slot(std::size_t slot);
-// Waits for the animation frame of the browser that the next picture goes
-// in: the frame after the one that showed the last picture, or the next to
-// come once that has begun; at once before the first picture. While the tab
-// is hidden there is no frame, and the wait sleeps with it.
-void await_next_frame();
+// Waits for the browser's next animation frame: the frame after the one
+// that showed the last picture, or the next to come once that has begun; at
+// once before the first picture. Says how many milliseconds before the
+// return the frame began (its time, as the browser gives it to the frame's
+// callbacks). While the tab is hidden there is no frame, and the wait
+// sleeps with it.
+double await_next_frame();
 // The number of whole-page changes shown so far, on the screen element's
 // data-page-changes attribute for whoever watches the page (the tests).
 void count_page_change();

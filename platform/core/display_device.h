@@ -53,7 +53,8 @@
 // The back ends as they are: the window (SDL, vsync measured at opening),
 // the terminal (braille cells, signals on a wake pipe), the browser's canvas
 // (its animation frames are its refreshes) and the recording in memory that
-// the tests run on.
+// the tests run on. On each, the logic's moments are those of a 60 Hz
+// display, whatever the display's own rate (see FramePacer).
 
 #include "platform/core/clock.h"
 #include "platform/core/keyboard_buffer.h"
@@ -67,10 +68,12 @@ enum class Showing {
     // page's beat on the refresh grid.
     on_the_beat,
     // `show_staged` returns once the display's refresh shows it (a vertical
-    // sync measured to be real): the presenter takes the grid from there.
+    // sync measured to be real): the presenter calls it in the refresh
+    // before the one the page is due on, and takes the grid from there.
     on_the_refresh,
-    // `show_staged` waits for the device's own next frame (a browser's
-    // animation frame), which keeps the pace on its own.
+    // In a frame of the device's own (a browser's animation frame): the
+    // presenter waits for frames with `await_frame` until one is due, and
+    // `show_staged` draws in it.
     on_its_own_frame,
 };
 
@@ -113,6 +116,11 @@ class DisplayDevice {
     virtual Showing stage_page(const Page& page) = 0;
     // Puts the staged page on screen, as `stage_page` said.
     virtual void show_staged() = 0;
+    // For a device that shows on its own frames: waits for its next frame,
+    // handing its host its event loop meanwhile, and says how long before
+    // the return the frame began (a frame's moment is its refresh's).
+    // Before the first page, the frame is the one going on.
+    virtual Clock::duration await_frame() { return Clock::duration::zero(); }
     // Presents said to wait for the refresh came back far sooner, several in
     // a row: the device's vertical sync no longer waits (some systems stop
     // it for covered windows). From now on `stage_page` says
@@ -145,9 +153,13 @@ class DisplayDevice {
     // terminal leaves its full screen). Nothing is staged or shown after it.
     virtual void prepare_for_message() {}
 
-    // The run is over, ended by the program itself (not by a failure or a
-    // signal), and the last page's stay has been told: a device that keeps
-    // what it showed (a recorder's file) completes it. May throw a
-    // std::exception, whose message the program then fails with.
+    // The run is over, ended by the program itself (Enter, Esc, the end of
+    // the input, a close; not a failure or a signal), and the last page's
+    // stay has been told: a device that keeps what it showed (a recorder's
+    // file) completes it; one that shows on a display that can go away asks
+    // whether it is still there, and closes it, so that a display found gone
+    // then, or while it closes, takes the fatal path (an
+    // IllegalFunctionCall) rather than passing for a success. May throw a
+    // std::exception otherwise, whose message the program then fails with.
     virtual void finish() {}
 };

@@ -9,12 +9,18 @@ ProgramEnded Host::fatal_path(const IllegalFunctionCall& failure) {
     ProgramEnded end{1};
     try {
         if (screen_) screen_->prepare_for_message();
-        text_screen_.write_message("Illegal function call\n" + failure.place() +
-                                   "\nHit any key to return to system\n");
-        // Keys typed on the screen do not count: the key is the text mode's.
-        keys_.wait_for_any_key([this] {
-            if (screen_) screen_->handle_events_until(clock_.now(), nullptr);
-        });
+        if (!keys_.has_keys()) {
+            // No key could end a wait: what failed, in one line.
+            text_screen_.write_message("spindles: " + failure.place() + "\n");
+        } else {
+            text_screen_.write_message("Illegal function call\n" + failure.place() +
+                                       "\nHit any key to return to system\n");
+            // Keys typed on the screen do not count: the key is the text
+            // mode's.
+            keys_.wait_for_any_key([this] {
+                if (screen_) screen_->handle_events_until(clock_.now(), nullptr);
+            });
+        }
     } catch (const ProgramEnded& ended) {
         // A signal during the wait ends the process as the signal; a closed
         // window is still a failure.

@@ -58,7 +58,8 @@ class Host final : public Platform {
     // Closes the screen, restoring what opening it changed.
     void close_screen();
     // The run ended by the program's own end: the screen completes what it
-    // keeps of it (see Screen::finish), which may throw.
+    // keeps of it (see Screen::finish), which may throw; an
+    // IllegalFunctionCall for a display found gone then.
     void finish_screen();
 
     const PagedDisplay& display() const { return display_; }

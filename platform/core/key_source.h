@@ -26,4 +26,9 @@ class KeySource {
     // The fatal path's wait: returns once one key has been struck or the
     // input has ended. Undoes on every way out whatever it changed to wait.
     virtual void wait_for_any_key(const KeepAnswering& keep_answering) = 0;
+
+    // Whether any key can come at all. Without one (a screensaver's input
+    // is its daemon's) the fatal path says what failed in one line, asks for
+    // no key and waits for none.
+    virtual bool has_keys() const { return true; }
 };

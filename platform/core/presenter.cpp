@@ -1,5 +1,7 @@
 #include "platform/core/presenter.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/core/illegal_function_call.h"
@@ -42,35 +44,72 @@ void Presenter::present_page(const Page& page) {
 }
 
 void Presenter::present(const Page& page) {
-    const Showing showing = device_->stage_page(page);
-    switch (showing) {
+    switch (device_->stage_page(page)) {
         case Showing::nothing:
             return;
-        case Showing::on_the_beat: {
-            pacer_.set_period(device_->refresh_period());
-            // A change ready late waits for the next beat rather than going
-            // out between two.
-            const Deadline beat = pacer_.present_at(clock_.now());
-            wait(beat, EventScope::no_input, nullptr);
-            page_goes(beat);
-            device_->show_staged();
-            pacer_.presented(clock_.now());
-            page_on_screen_ = true;
-            return;
-        }
-        case Showing::on_the_refresh: {
-            pacer_.set_period(device_->refresh_period());
-            const Deadline aimed_at = pacer_.present_at(clock_.now());
-            page_goes(aimed_at);
-            device_->show_staged();
-            shown_on_the_refresh(clock_.now());
-            page_on_screen_ = true;
-            return;
-        }
+        case Showing::on_the_beat:
+            present_on_the_beat();
+            break;
+        case Showing::on_the_refresh:
+            present_on_the_refresh();
+            break;
         case Showing::on_its_own_frame:
-            device_->show_staged();
-            return;
+            present_on_its_own_frame();
+            break;
     }
+    page_on_screen_ = true;
+}
+
+void Presenter::present_on_the_beat() {
+    pacer_.set_period(device_->refresh_period());
+    // A change ready late waits for the next beat rather than going out
+    // between two.
+    const Deadline beat = pacer_.present_at(clock_.now());
+    wait(beat, EventScope::no_input, nullptr);
+    page_goes(beat);
+    device_->show_staged();
+    pacer_.presented(clock_.now());
+}
+
+void Presenter::present_on_the_refresh() {
+    pacer_.set_period(device_->refresh_period());
+    const Clock::duration period = pacer_.period();
+    const Deadline aimed_at = pacer_.present_at(clock_.now());
+    // Due on a refresh after the next: shown once the one before it has
+    // passed, a quarter of a period in, so that it waits for the one due.
+    if (const auto last = pacer_.last_beat(); last && aimed_at - *last > period) {
+        wait(aimed_at - period + period / 4, EventScope::no_input, nullptr);
+    }
+    page_goes(aimed_at);
+    device_->show_staged();
+    shown_on_the_refresh(clock_.now(), aimed_at);
+}
+
+void Presenter::present_on_its_own_frame() {
+    // The frames a change waits through come one after the other; the
+    // first it meets may come after the program was busy past some.
+    own_frames_.gap();
+    const std::optional<Clock::duration> frames_apart = own_frames_.period();
+    pacer_.set_period(frames_apart.value_or(device_->refresh_period()));
+    pacer_.present_at(clock_.now());
+    // A frame a little early counts as at the change's moment: by the
+    // pacer's tolerance, or, for frames that stray more, by twice their
+    // spread, up to half their period (a frame nearer the moment than the
+    // next would be).
+    const Clock::duration tolerance = pacer_.period() / 8;
+    Clock::duration early = tolerance;
+    if (const auto spread = own_frames_.spread()) {
+        early = std::clamp(2 * *spread, tolerance, *frames_apart / 2);
+    }
+    Deadline frame;
+    do {
+        const Clock::duration age = device_->await_frame();
+        frame = clock_.now() - age;
+        own_frames_.frame_at(frame);
+    } while (!pacer_.due_at(frame, early));
+    page_goes(frame);
+    device_->show_staged();
+    pacer_.shown_in_frame(frame);
 }
 
 void Presenter::page_goes(Deadline next) {
@@ -90,9 +129,8 @@ void Presenter::last_page_goes() {
     }
 }
 
-void Presenter::shown_on_the_refresh(Deadline when) {
-    const auto last = pacer_.last_beat();
-    const bool early = last && when - *last < pacer_.period() / 2;
+void Presenter::shown_on_the_refresh(Deadline when, Deadline aimed_at) {
+    const bool early = pacer_.last_beat() && when < aimed_at - pacer_.period() / 2;
     early_presents_ = early ? early_presents_ + 1 : 0;
     if (early_presents_ >= EARLY_PRESENTS_TO_GIVE_UP) {
         early_presents_ = 0;
@@ -158,7 +196,8 @@ void Presenter::wait(Deadline deadline, EventScope scope, KeyboardBuffer* keys) 
 void Presenter::finish() {
     if (display_gone_ || left_for_message_) return;
     last_page_goes();
-    device_->finish();
+    // A display found gone here is reported as at any other call.
+    reported([&] { device_->finish(); });
 }
 
 void Presenter::prepare_for_message() {

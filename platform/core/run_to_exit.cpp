@@ -28,7 +28,13 @@ ProgramEnded finish_to_exit(Host& host, TextScreen& text_screen, ProgramEnded en
     constexpr ProgramEnded FAILURE{1};
     if (end.status != 0 || end.signal_number != 0) return end;
     try {
-        host.finish_screen();
+        try {
+            host.finish_screen();
+        } catch (const IllegalFunctionCall& failure) {
+            // The display went away as the program ended (with the end of
+            // its input, say): no success.
+            return host.fatal_path(failure);
+        }
     } catch (const std::exception& error) {
         host.close_screen();
         text_screen.write_message(std::string("spindles: ") + error.what() + "\n");

@@ -13,6 +13,7 @@ ProgramEnded run_to_exit(Host& host, TextScreen& text_screen, const std::functio
 
 // How the process ends once the screen has finished what it keeps of a run
 // that `end` ended by the program's own end (status 0, no signal): `end`,
-// or, when finishing fails, its message on the text screen and 1. Any other
-// end is left as it is, and nothing is finished.
+// or, when finishing fails, its message on the text screen and 1, or, when
+// the screen finds its display gone, the fatal path's end. Any other end is
+// left as it is, and nothing is finished.
 ProgramEnded finish_to_exit(Host& host, TextScreen& text_screen, ProgramEnded end);

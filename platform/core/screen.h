@@ -37,7 +37,9 @@ class Screen {
 
     // The run ended by the program's own end (not by a failure or a
     // signal): whatever the screen keeps of it (a recorder's file) is
-    // completed. May throw a std::exception, whose message the program then
-    // fails with.
+    // completed, and a display that can go away is asked whether it is still
+    // there and closed. May throw an IllegalFunctionCall for a display found
+    // gone, which takes the fatal path, or another std::exception, whose
+    // message the program then fails with.
     virtual void finish() {}
 };

@@ -38,7 +38,7 @@ class RecorderDevice final : public DisplayDevice {
 
     // The run is over: the recording is written whole under its name.
     // Throws CannotWrite, or NoCycle for a loop the run did not end on.
-    void finish();
+    void finish() override;
 
   private:
     // A failure to write while the recording went on, said at the next

@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "platform/core/pixel_packing.h"
+#include "platform/window/kept_pages.h"
 
 namespace window {
 
 namespace {
 
 constexpr int BYTES_PER_PIXEL = 4;
-// Playback's six pages and the one being drawn, within a bound on texture
-// memory: up to a picture of 2880x2160 (a 4K display) all seven are kept, a
-// larger one keeps fewer.
-constexpr std::size_t MOST_KEPT_PAGES = 7;
-constexpr std::int64_t KEPT_TEXTURE_BYTES = std::int64_t{192} << 20;
 
 // The format of the output, so that showing a finished page is a plain copy
 // with no conversion; ARGB8888 (whose pixels the palette gives) where the
@@ -55,7 +51,7 @@ PictureRenderer::PictureRenderer(SDL_Renderer* renderer, TexturePtr page_texture
       page_texture_(std::move(page_texture)),
       format_(format),
       max_texture_side_(max_texture_side),
-      kept_(KEPT_TEXTURE_BYTES, MOST_KEPT_PAGES) {}
+      kept_(KEPT_PAGE_BYTES, MOST_KEPT_PAGES) {}
 
 void PictureRenderer::set_page(const Page& page) {
     if (page == page_) return;

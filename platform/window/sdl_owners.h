@@ -31,6 +31,11 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+struct GameControllerDeleter {
+    void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+};
+using GameControllerPtr = std::unique_ptr<SDL_GameController, GameControllerDeleter>;
+
 // SDL's video subsystem, quit when its owner goes; an empty owner quits
 // nothing. It must outlive every window.
 class VideoSubsystem {

@@ -20,6 +20,10 @@ WindowSize largest_useful_window(std::span<const PixelRect> display_bounds, Wind
     return {std::max(right - left, opening.width), std::max(bottom - top, opening.height)};
 }
 
+WindowSize least_window(WindowSize opened) {
+    return within(LEAST_LEGIBLE, opened);
+}
+
 WindowSize within(WindowSize size, WindowSize largest) {
     return {std::min(size.width, largest.width), std::min(size.height, largest.height)};
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/memory/page_digest.h"
 #include "tests/support/case_name.h"
@@ -181,3 +184,38 @@ TEST(StartUp, TheDrawingShowsEachPageStepOneRefreshAfterTheLast) {
 }
 
 }  // namespace
+
+struct StartDelayCase {
+    const char* name;
+    float start_delay;
+    // A key taken by the first frame's first poll, or none.
+    std::optional<KeyString> first_key;
+    // The count-downs of the first three frames.
+    std::vector<std::int64_t> idle_runs;
+};
+
+class StartDelay : public ::testing::TestWithParam<StartDelayCase> {};
+
+// A screensaver's speed: playback starts from another delay, which the
+// arrows double and halve as they do the start value's.
+TEST_P(StartDelay, IsTheFirstFramesCountDownAndTheArrowsWorkFromIt) {
+    const StartDelayCase& c = GetParam();
+    ProgramRun run(c.start_delay);
+    // Enter at the first poll skips the drawing; then the first frame's
+    // first poll, and the two after it, of the first three frames.
+    run.keys().key_arrives(1, enter());
+    if (c.first_key) run.keys().key_arrives(2, *c.first_key);
+    run.keys().stop_after_polls(1 + 2 * 3);
+    run.run_program();
+    EXPECT_EQ(run.log().idle_runs(), c.idle_runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StartDelay,
+    ::testing::Values(StartDelayCase{"the_program_s_own", 23, std::nullopt, {23, 23, 23}},
+                      StartDelayCase{"slower", 46, std::nullopt, {46, 46, 46}},
+                      StartDelayCase{"slower_then_left", 46, left_arrow(), {92, 92, 92}},
+                      StartDelayCase{"one_step_stays_one_after_right", 1, right_arrow(), {1, 1, 1}},
+                      // Not a value the arrows reach from 23: halved, it rounds up.
+                      StartDelayCase{"an_odd_value_halved", 5, right_arrow(), {3, 3, 3}}),
+    CaseName{});

@@ -99,8 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {18400us, 51734us, 85068us, 118402us}},
         // Ready 4.4 periods on: five refreshes a frame.
         PacingCase{"late_by_several_periods", frames(3, FOUR_LEFTS), {73600us, 156935us, 240270us}},
-        PacingCase{
-            "ready_on_the_beat_goes_on_it", frames(3, Frame{PERIOD}), {16667us, 33334us, 50001us}},
+        // Ready by its 60 Hz moment, just before the display's beat (which
+        // lags the 60 Hz grid by a third of a microsecond here).
+        PacingCase{"ready_by_its_moment_goes_on_the_beat",
+                   frames(3, Frame{PERIOD - 1us}),
+                   {16666us, 33333us, 50000us}},
         PacingCase{"ready_just_after_the_beat_waits_for_the_next",
                    frames(3, Frame{PERIOD + 1us}),
                    {16668us, 50002us, 83336us}},
@@ -140,18 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {4600us, 21267us, 30867us, 47534us}}),
     CaseName{});
 
+// The display moved to a 75 Hz monitor: its beats go on from the last one,
+// and a change due at 16.7 ms goes out on the second of them.
 TEST(FramePacer, AnotherRefreshRateGoesOnFromTheLastBeat) {
     VirtualClock clock;
     FramePacer pacer(PERIOD);
     const Deadline first = clock.now();
     pacer.presented(first);
     pacer.set_period(microseconds(13333));  // 75 Hz
-    EXPECT_EQ(pacer.present_at(first + 1ms), first + 13333us);
-    EXPECT_EQ(pacer.present_at(first + 14ms), first + 26666us);
+    EXPECT_EQ(pacer.present_at(first + 1ms), first + 26666us);
+    pacer.presented(first + 26666us);
+    EXPECT_EQ(pacer.present_at(first + 28ms), first + 39999us);
 }
 
 TEST(FramePacer, TheFirstChangeGoesAtOnce) {
-    const FramePacer pacer(PERIOD);
+    FramePacer pacer(PERIOD);
     const Deadline ready = Deadline{} + std::chrono::hours(1);
     EXPECT_EQ(pacer.present_at(ready), ready);
     EXPECT_FALSE(pacer.last_beat());

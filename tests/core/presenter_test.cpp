@@ -68,24 +68,27 @@ TEST_F(PresenterTest, NothingToShowWaitsForNothing) {
     EXPECT_TRUE(device->waited.empty());
 }
 
-// A device with frames of its own (a browser's) keeps the pace itself: the
-// presenter adds no sleep, however soon the next change comes.
-TEST_F(PresenterTest, ADeviceOnItsOwnFramesIsNotSleptFor) {
+// A device with frames of its own (a browser's) is not slept for: the
+// presenter only waits for its frames, and shows in the first one due.
+TEST_F(PresenterTest, ADeviceOnItsOwnFramesIsOnlyWaitedForItsFrames) {
     device->showing = Showing::on_its_own_frame;
-    device->show_takes = 1ms;
     for (int i = 0; i < 3; ++i) presenter->present_page(Page{});
-    EXPECT_EQ(since_start(clock.now()), 3ms);
+    std::vector<microseconds> shown;
+    for (const Deadline when : device->shown) shown.push_back(since_start(when));
+    EXPECT_EQ(shown, (std::vector<microseconds>{0us, PERIOD, 2 * PERIOD}));
+    EXPECT_EQ(device->frames_awaited, 3);
     EXPECT_TRUE(device->waited.empty());
 }
 
-// The display reports another refresh rate (the window moved to another
-// monitor): the next beat is the new period after the last one.
+// The display reports another refresh rate (the window moved to a 75 Hz
+// monitor): its beats go on from the last one at the new period, and the
+// change, due at 16.7 ms, goes out on the second of them.
 TEST_F(PresenterTest, AnotherRefreshPeriodTakesEffectAtTheNextChange) {
     presenter->present_page(Page{});
     device->period = microseconds(13333);
     clock.advance(1ms);
     presenter->present_page(Page{});
-    EXPECT_EQ(since_start(device->shown.back()), microseconds(13333));
+    EXPECT_EQ(since_start(device->shown.back()), 2 * microseconds(13333));
 }
 
 TEST_F(PresenterTest, PixelsAndTheMessageGoStraightToTheDevice) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,8 @@
 class ScriptedDevice final : public DisplayDevice {
   public:
     explicit ScriptedDevice(VirtualClock& clock) : clock_(clock) {}
+    ScriptedDevice(const ScriptedDevice&) = delete;
+    ScriptedDevice& operator=(const ScriptedDevice&) = delete;
 
     // The calls that may find the display gone.
     enum class Call { stage, show, pixels, handle_no_input, handle_all };
@@ -33,6 +36,16 @@ class ScriptedDevice final : public DisplayDevice {
     // its deadline before (an event that woke it), when it looks.
     EventWait wait_answer = EventWait::use_the_clock;
     Clock::duration woken_after = Clock::duration::max();
+    // A vertical sync: when set, show_staged returns at the display's next
+    // refresh after `show_takes`, on a grid this far apart from the first
+    // show (which returns at once).
+    Clock::duration vsync_period{};
+    // A device with frames of its own: they come this far apart, the first
+    // at the first await_frame, and each is awaited `frame_age` into it;
+    // the next is at least `next_frame_held_up` away (a stall).
+    Clock::duration frame_period = std::chrono::microseconds(16667);
+    Clock::duration frame_age{};
+    Clock::duration next_frame_held_up{};
     // Keys typed at these moments, in order: each reaches the keyboard
     // buffer at the first handling of all events at or after its moment.
     std::vector<std::pair<Deadline, KeyString>> typed;
@@ -49,6 +62,7 @@ class ScriptedDevice final : public DisplayDevice {
         bool keys_given;
     };
     int staged = 0;
+    int frames_awaited = 0;
     std::vector<Deadline> shown;         // when each show_staged returned
     std::vector<Deadline> pixels_shown;  // when each show_pixels came
     std::vector<EventCall> handled;      // each handle_events
@@ -56,11 +70,14 @@ class ScriptedDevice final : public DisplayDevice {
     // Each page_stayed, kept beyond the device, which the presenter ends.
     std::shared_ptr<std::vector<long>> stays = std::make_shared<std::vector<long>>();
     std::vector<std::size_t> stays_at_show;  // how many were told at each show_staged
+    std::vector<int> awaited_at_show;        // frames awaited by each show_staged
     int refresh_waits_stopped = 0;
     int messages_prepared = 0;
-    // Each finish, with how many stays were told by then; what it throws.
+    // Each finish, with how many stays were told by then; what it throws:
+    // the place of a display found gone then, or another failure.
     std::shared_ptr<std::vector<std::size_t>> finished =
         std::make_shared<std::vector<std::size_t>>();
+    std::optional<std::string> display_gone_at_finish;
     std::optional<std::string> finish_fails;
 
     Clock::duration refresh_period() override { return period; }
@@ -72,9 +89,38 @@ class ScriptedDevice final : public DisplayDevice {
     void show_staged() override {
         look_at_the_display(Call::show);
         stays_at_show.push_back(stays->size());
-        clock_.advance(show_takes);
+        awaited_at_show.push_back(frames_awaited);
+        if (vsync_period > Clock::duration::zero()) {
+            if (first_show_) clock_.advance(show_takes);
+            const Deadline now = clock_.now();
+            if (!first_show_) first_show_ = now;
+            if (now > *first_show_) {
+                const auto refreshes = (now - *first_show_ - Clock::duration(1)) / vsync_period + 1;
+                clock_.sleep_until(*first_show_ + refreshes * vsync_period);
+            }
+        } else {
+            clock_.advance(show_takes);
+        }
         shown.push_back(clock_.now());
     }
+    Clock::duration await_frame() override {
+        ++frames_awaited;
+        if (!first_frame_) {
+            first_frame_ = clock_.now();
+            return Clock::duration::zero();
+        }
+        clock_.advance(next_frame_held_up);
+        next_frame_held_up = {};
+        // The next frame still to come, past those that went by meanwhile.
+        do {
+            ++frame_index_;
+        } while (frame_moment(frame_index_) + frame_age <= clock_.now());
+        clock_.sleep_until(frame_moment(frame_index_) + frame_age);
+        return frame_age;
+    }
+    // How far each frame comes from its place on the grid, frame after
+    // frame, over and over (a browser's frames, early and late).
+    std::vector<Clock::duration> frame_jitter;
     void stop_waiting_for_the_refresh() override {
         ++refresh_waits_stopped;
         showing = Showing::on_the_beat;
@@ -108,16 +154,27 @@ class ScriptedDevice final : public DisplayDevice {
     void prepare_for_message() override { ++messages_prepared; }
     void finish() override {
         finished->push_back(stays->size());
+        if (display_gone_at_finish) throw IllegalFunctionCall(*display_gone_at_finish);
         if (finish_fails) throw std::runtime_error(*finish_fails);
     }
 
   private:
+    Deadline frame_moment(std::int64_t index) const {
+        const Clock::duration off =
+            frame_jitter.empty()
+                ? Clock::duration::zero()
+                : frame_jitter[static_cast<std::size_t>(index) % frame_jitter.size()];
+        return *first_frame_ + index * frame_period + off;
+    }
     void look_at_the_display(Call call) {
         if (display_lost_in == call) display_lost_ = true;
         if (display_lost_) throw IllegalFunctionCall("in the scripted screen: it went away");
     }
 
     VirtualClock& clock_;
+    std::optional<Deadline> first_frame_;
+    std::int64_t frame_index_ = 0;
+    std::optional<Deadline> first_show_;
     std::size_t next_typed_ = 0;
     bool display_lost_ = false;
 };

@@ -184,7 +184,9 @@ class RecordingInMemory final : public DeviceUnderTest {
     Clock& clock() override { return clock_; }
     bool exact() const override { return true; }
     Presenter& presenter() override { return *presenter_; }
-    void type(char key) override { device_->type_on_screen(KeyString::ordinary(key)); }
+    void type(char key) override {
+        device_->type_on_screen(KeyString::ordinary(static_cast<std::uint8_t>(key)));
+    }
     bool lose_display() override {
         device_->lose_display();
         return true;
@@ -378,7 +380,9 @@ TEST_P(RecordingInMemoryKeepsTheContract, InEachCase) {
 TEST_P(TerminalKeepsTheContract, InEachCase) {
     SKIP_WHERE_A_FORKED_CHILD_NEVER_RUNS();
     if (std::string(GetParam().name) == "a_lost_display") {
-        GTEST_SKIP() << "the terminal has no loss of its display to make";
+        // A terminal that went away takes no fatal path, whose message and
+        // key would be on it: it ends the program at once (TerminalGone).
+        GTEST_SKIP() << "the terminal's loss ends the program rather than taking the fatal path";
     }
     expect_held(run_on_a_terminal(GetParam()));
 }

@@ -28,9 +28,13 @@ DEFAULT_SPINDLES = os.path.join(SOURCE_ROOT, "build", "spindles")
 DEFAULT_EXPECTED = os.path.join(SOURCE_ROOT, "build", "tests", "window",
                                 "window_expected_picture")
 DEFAULT_INPUT_END = os.path.join(SOURCE_ROOT, "build", "tests", "oracle", "spindles_input_end")
+DEFAULT_SHOWN_PAGES = os.path.join(SOURCE_ROOT, "build", "tests", "screensaver",
+                                   "screensaver_shown_pages")
 DEFAULT_GL_PROBE = os.path.join(SOURCE_ROOT, "build", "tests", "window",
                                 "window_gl_renderer_probe")
 DEFAULT_ENLARGED = os.path.join(SOURCE_ROOT, "build", "tests", "core", "core_enlarged_picture")
+DEFAULT_PAGE_TIMELINE = os.path.join(SOURCE_ROOT, "build", "tests", "memory",
+                                     "spindles_page_timeline")
 
 
 def pytest_addoption(parser):
@@ -41,10 +45,14 @@ def pytest_addoption(parser):
                     help="the window_expected_picture tool (default: %(default)s)")
     group.addoption("--input-end", default=DEFAULT_INPUT_END,
                     help="the spindles_input_end tool (default: %(default)s)")
+    group.addoption("--shown-pages", default=DEFAULT_SHOWN_PAGES,
+                    help="the screensaver_shown_pages tool (default: %(default)s)")
     group.addoption("--gl-probe", default=DEFAULT_GL_PROBE,
                     help="the window_gl_renderer_probe tool (default: %(default)s)")
     group.addoption("--enlarged", default=DEFAULT_ENLARGED,
                     help="the core_enlarged_picture tool (default: %(default)s)")
+    group.addoption("--page-timeline", default=DEFAULT_PAGE_TIMELINE,
+                    help="the spindles_page_timeline tool (default: %(default)s)")
     group.addoption("--time-limit", type=int, default=180,
                     help="seconds a test may take before it fails and cleans up "
                          "(default: %(default)s)")
@@ -90,12 +98,12 @@ def work_dir():
 # The program --------------------------------------------------------------
 
 class Program:
-    """The real binary with its standard input on a pipe ("pipe"), a file
-    (its path), /dev/null ("null"), a pseudo-terminal ("pty", so that keys
-    typed in the window count) or a file descriptor the test keeps open (an
-    int: the program shares its offset). Its output goes to files."""
+    """The real binary, with `args`, its standard input on a pipe ("pipe"),
+    a file (its path), /dev/null ("null"), a pseudo-terminal ("pty", so that
+    keys typed in the window count) or a file descriptor the test keeps open
+    (an int: the program shares its offset). Its output goes to files."""
 
-    def __init__(self, path, env, work_dir, stdin):
+    def __init__(self, path, env, work_dir, stdin, args=()):
         self.master = None
         self.stdout_path = os.path.join(work_dir, f"stdout-{time.monotonic_ns()}")
         self.stderr_path = self.stdout_path.replace("stdout", "stderr")
@@ -113,7 +121,7 @@ class Program:
             try:
                 self.started = time.monotonic()
                 self.process = subprocess.Popen(
-                    [path], stdin=source, stdout=stdout, stderr=stderr, env=env,
+                    [path, *args], stdin=source, stdout=stdout, stderr=stderr, env=env,
                     start_new_session=True, preexec_fn=die_with_parent)
             finally:
                 if stdin == "pty":
@@ -166,12 +174,13 @@ class Program:
 
 @pytest.fixture
 def start_spindles(spindles, work_dir):
-    """start_spindles(env, stdin="pipe") starts the program and gives its
-    Program; whatever is still running is killed when the test ends."""
+    """start_spindles(env, stdin="pipe", args=()) starts the program with
+    those arguments and gives its Program; whatever is still running is
+    killed when the test ends."""
     programs = []
 
-    def start(env, stdin="pipe"):
-        program = Program(spindles, env, work_dir, stdin)
+    def start(env, stdin="pipe", args=()):
+        program = Program(spindles, env, work_dir, stdin, args)
         programs.append(program)
         return program
     yield start
@@ -205,6 +214,36 @@ def enlarged_picture(request):
         assert len(out) == 3 * width * height, "the enlarged picture has the wrong size"
         return out
     return picture
+
+
+@pytest.fixture(scope="session")
+def page_timeline(request):
+    """page_timeline(changes): the refresh of the PC's 60 Hz display that
+    each of the drawing's first `changes` page changes goes out on in memory,
+    counted from the first."""
+    tool = executable(request.config.getoption("page_timeline"), "--page-timeline")
+
+    def timeline(changes):
+        out = subprocess.run([tool, str(changes)], capture_output=True, check=True,
+                             timeout=60).stdout
+        refreshes = [int(line) for line in out.split()]
+        assert len(refreshes) == changes, "the timeline is short"
+        return refreshes
+    return timeline
+
+
+@pytest.fixture(scope="session")
+def shown_pages(request):
+    """shown_pages(frames): the digests of the pages a run with no keys
+    shows, worked out in memory, one a whole-page change: the drawing, then
+    `frames` frames of playback."""
+    tool = executable(request.config.getoption("shown_pages"), "--shown-pages")
+
+    def pages(frames):
+        out = subprocess.run([tool, str(frames)], capture_output=True, text=True, check=True,
+                             timeout=60).stdout
+        return out.split()
+    return pages
 
 
 @pytest.fixture(scope="session")

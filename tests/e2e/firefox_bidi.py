@@ -180,8 +180,10 @@ def _read_port(process, timeout=60):
     return found["port"]
 
 
-def launch(width, height, touch_screen, display=None):
-    """`display` is not needed: the browser runs headless."""
+def launch(width, height, touch_screen, display=None, preferences=None):
+    """`display` is not needed: the browser runs headless. `preferences`:
+    more of them for its user.js (as `layout.frame_rate`)."""
+    extra = preferences or {}
     process = BrowserProcess("firefox")
     try:
         profile = os.path.join(process.scratch, "profile")
@@ -189,6 +191,7 @@ def launch(width, height, touch_screen, display=None):
         preferences = dict(QUIET_PREFERENCES)
         if touch_screen:
             preferences.update(TOUCH_SCREEN_PREFERENCES)
+        preferences.update(extra)
         with open(os.path.join(profile, "user.js"), "w") as f:
             f.write(user_js(preferences))
         process.start([FIREFOX, "--headless", "--remote-debugging-port", "0", "--profile",

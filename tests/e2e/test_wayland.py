@@ -101,6 +101,21 @@ def test_sway_shows_the_page_through_resizes_and_fullscreen(sway, start_spindles
     end_with_input(program)
 
 
+def test_sway_keeps_the_least_legible_size(sway, start_spindles, expected_page):
+    # The window asks the compositor for a least size, 320 x 240, which
+    # sway keeps to as it resizes.
+    program, page = start_still_page(start_spindles, expected_page, sway)
+    wait_for_picture(sway.picture, page, DRAWING_BYTES / 60 + 30, "the opening picture", program)
+    for asked, kept in [((100, 80), (320, 240)), ((319, 500), (320, 500))]:
+        sway.command('[title="^Spindles$"] resize set width {} px height {} px'.format(*asked))
+        wait_until(f"the window at {kept} after asking for {asked}",
+                   lambda kept=kept: (sway.window()["rect"]["width"],
+                                      sway.window()["rect"]["height"]) == kept, 10,
+                   interval=0.1)
+        wait_for_picture(sway.picture, page, 10, f"the picture at {kept}", program)
+    end_with_input(program)
+
+
 def test_sway_close_ends_with_status_0(sway, start_spindles):
     program = start_spindles(sway.env, stdin="pipe")
     program.write(FILLER * 30 + b"\r")
@@ -179,6 +194,38 @@ def test_compositor_lost(request, start_spindles, compositor, moment, number):
     assert status == EXIT_FATAL, f"status {status}, not {EXIT_FATAL}; {message!r}"
     for line in (*FATAL_LINES, f"the Wayland display {display} went away"):
         assert line in message, f"{line!r} missing from {message!r}"
+
+
+# How many runs each case of a loss at the end makes: the loss and the end
+# meet at a moment that differs from run to run; and within how long the
+# program must have ended.
+RUNS_AT_THE_END = 3
+ENDED_WITHIN = 10
+
+
+@pytest.mark.parametrize("compositor", ["sway", "weston"])
+def test_compositor_lost_as_the_input_ends(request, work_dir, start_spindles, compositor):
+    # The end of the input is a normal end only with the display still
+    # there: before, the compositor killed as the input ended gave status 0
+    # and nothing said, every time, since SDL had not yet read the hang-up.
+    for run in range(RUNS_AT_THE_END):
+        session = (Sway(work_dir) if compositor == "sway"
+                   else Weston(work_dir, request.getfixturevalue("x_session")))
+        try:
+            program = start_spindles(session.env, stdin="pipe")
+            program.write(FILLER * 30 + b"\r")
+            session.wait_for_window()
+            time.sleep(1)
+            display = session.env["WAYLAND_DISPLAY"]
+            session.kill(signal.SIGKILL, wait=False)
+            program.close_input()
+            status = program.wait(ENDED_WITHIN)
+        finally:
+            session.close()
+        message = program.stderr()
+        assert status == EXIT_FATAL, f"run {run + 1}: status {status}; {message!r}"
+        for line in (*FATAL_LINES, f"in the window: the Wayland display {display} went away"):
+            assert line in message, f"run {run + 1}: {line!r} missing from {message!r}"
 
 
 # A compositor without a seat ---------------------------------------------------

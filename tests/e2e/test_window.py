@@ -14,6 +14,7 @@ from harness import (DOT, DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLE
                      NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, WINDOW_TITLE, TimedOut,
                      slow_playback_with_left_arrows, wait_until, without_display)
 from window_draws import WindowDraws
+from window_run import INTO_PLAYBACK, TO_A_STILL_PAGE, start_in_window
 from x_session import XSession
 
 OPENING_SIZE = (960, 720)
@@ -136,8 +137,7 @@ def press_until_end(x, window, program, key, tries=80):
 def test_window_appears_and_closes(x_session, start_spindles):
     # Closed during the drawing, while page steps are being presented.
     x = x_session
-    program = start_spindles(x.env, stdin="pty")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles)
     assert x.window_name(window) == WINDOW_TITLE, "window title"
     width, height = x.geometry(window)[2:]
     assert (width, height) == OPENING_SIZE, f"opening size {width}x{height}"
@@ -166,8 +166,7 @@ def frame_extents(x, window):
 def test_window_opens_within_the_screen(work_dir, start_spindles, screen, manager, opening):
     session = XSession(work_dir, window_manager=manager, screen_size=screen)
     try:
-        program = start_spindles(session.env, stdin="pty")
-        window = session.find_window(WINDOW_TITLE)
+        program, window = start_in_window(session, start_spindles)
         screen_width, screen_height = screen
 
         def within_the_screen():
@@ -199,9 +198,7 @@ def test_window_opens_within_the_screen(work_dir, start_spindles, screen, manage
 def test_close_while_waiting_for_input(x_session, start_spindles):
     # A poll waiting for its byte keeps the window answering.
     x = x_session
-    program = start_spindles(x.env, stdin="pipe")
-    program.write(FILLER * 10 + b"\r")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles, feed=FILLER * 10 + b"\r")
     time.sleep(1)
     assert program.running(), "the program ended before its input did"
     x.request_close(window)
@@ -215,8 +212,7 @@ def test_host_keys_never_reach_the_program(x_session_with_openbox, start_spindle
     # In playback an Enter taken by the frame's second poll ends the run; an
     # Alt+Enter that leaked through as Enter would do so within a few presses.
     x = x_session_with_openbox
-    program = start_spindles(x.env, stdin="pty")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles)
     x.key(window, "Return")  # ends the drawing
     time.sleep(0.5)
     for press in range(16):
@@ -230,8 +226,7 @@ def test_host_keys_never_reach_the_program(x_session_with_openbox, start_spindle
 @pytest.mark.parametrize("key", ["Escape", "Return"], ids=["escape", "enter"])
 def test_key_ends_playback(x_session, start_spindles, key):
     x = x_session
-    program = start_spindles(x.env, stdin="pty")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles)
     wait_for_drawn_dots(x, window)
     x.key(window, "Return")  # ends the drawing
     time.sleep(0.5)
@@ -249,8 +244,7 @@ def test_left_arrows_slow_playback_by_whole_refreshes(x_session, start_spindles)
     # beat: 30, 20, 12 frames a second, never 50. The wait comes before the
     # frame's first look at the keyboard, so Lefts keep acting.
     x = x_session
-    program = start_spindles(x.env, stdin="pty")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles)
     x.key(window, "Return")  # ends the drawing
     with WindowDraws(x.display, window) as draws:
         time.sleep(1.0)
@@ -269,9 +263,8 @@ def scripted_run_shows(x, start_spindles, expected_page, playback_bytes):
     its input with status 0. Gives what the window showed."""
     page = expected_page(DRAWING_BYTES, playback_bytes)
     assert page.count(DOT) > 0, "the expected picture has no dots"
-    program = start_spindles(x.env, stdin="pipe")
-    program.write(FILLER * DRAWING_BYTES + b"\r" + FILLER * playback_bytes)
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles,
+                                      feed=TO_A_STILL_PAGE + FILLER * playback_bytes)
     wait_for_page(x, window, page, DRAWING_BYTES / 60 + 30, "the picture of the scripted run",
                   program)
     picture = x.window_picture(window).key()
@@ -337,10 +330,9 @@ def test_fatal_path_without_a_window(request, start_spindles, driver):
 ])
 def test_display_lost(x_session, start_spindles, stdin):
     x = x_session
-    program = start_spindles(x.env, stdin=stdin)
-    if stdin == "pipe":
-        program.write(FILLER * 30 + b"\r")  # then waits for more, in playback
-    window = x.find_window(WINDOW_TITLE)
+    # Piped, the program then waits for more, in playback.
+    program, window = start_in_window(x, start_spindles,
+                                      feed=INTO_PLAYBACK if stdin == "pipe" else None)
     if stdin == "pty":
         x.key(window, "Return")  # playback, presenting frame after frame
     time.sleep(1)
@@ -367,9 +359,7 @@ class StillPage:
     def __init__(self, x, start_spindles, expected_page):
         self.x = x
         self.page = expected_page(DRAWING_BYTES, 0)
-        self.program = start_spindles(x.env, stdin="pipe")
-        self.program.write(FILLER * DRAWING_BYTES + b"\r")
-        self.window = x.find_window(WINDOW_TITLE)
+        self.program, self.window = start_in_window(x, start_spindles, feed=TO_A_STILL_PAGE)
         wait_for_page(x, self.window, self.page, DRAWING_BYTES / 60 + 30, "the opening picture",
                       self.program)
 
@@ -428,10 +418,31 @@ def test_fullscreen_and_minimise_keep_the_picture(x_session_with_openbox, start_
     still.end()
 
 
+# The least window whose picture stays legible: the page at 320 x 240.
+LEAST_SIZE = (320, 240)
+
+
+def test_window_manager_keeps_the_least_legible_size(x_session_with_openbox, start_spindles,
+                                                     expected_page):
+    # Before, the window could be shrunk to 1 x 1, its picture gone.
+    x = x_session_with_openbox
+    still = StillPage(x, start_spindles, expected_page)
+    window = still.window
+    hints = x.run("xprop", "-id", window, "WM_NORMAL_HINTS")
+    least = "program specified minimum size: {} by {}".format(*LEAST_SIZE)
+    assert least in hints, f"{least!r} missing from {hints!r}"
+    for asked in [(100, 80), (1, 1), (319, 500), (900, 239)]:
+        expected = tuple(max(a, m) for a, m in zip(asked, LEAST_SIZE))
+        still.step(f"a resize to {asked[0]}x{asked[1]}",
+                   lambda asked=asked: x.resize(window, *asked))
+        size = x.geometry(window)[2:]
+        assert size == expected, f"asked for {asked}, the window is {size}, not {expected}"
+    still.end()
+
+
 def test_minimised_window_does_not_spin(x_session_with_openbox, start_spindles):
     x = x_session_with_openbox
-    program = start_spindles(x.env, stdin="pty")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles)
     wait_for_drawn_dots(x, window)
     x.key(window, "Return")
     time.sleep(0.3)
@@ -468,9 +479,7 @@ def pointer_shows(x):
 
 def test_pointer_hides_when_still_and_in_fullscreen(x_session_with_openbox, start_spindles):
     x = x_session_with_openbox
-    program = start_spindles(x.env, stdin="pipe")
-    program.write(FILLER * 30 + b"\r")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles, feed=INTO_PLAYBACK)
     x.run("xdotool", "mousemove", "--window", window, "100", "100")
     wait_until("the pointer moved over the window", lambda: pointer_shows(x), 5, interval=0.05)
     wait_until("the still pointer to go", lambda: not pointer_shows(x), 5, interval=0.05)
@@ -513,13 +522,68 @@ def test_renderer_follows_the_opengl_found(x_session, start_spindles, expected_p
     if render_driver:
         env["SDL_RENDER_DRIVER"] = render_driver
     page = expected_page(DRAWING_BYTES, 0)
-    program = start_spindles(env, stdin="pipe")
-    program.write(FILLER * DRAWING_BYTES + b"\r")
-    window = x_session.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x_session, start_spindles, feed=TO_A_STILL_PAGE, env=env)
     wait_for_page(x_session, window, page, DRAWING_BYTES / 60 + 30, "the picture", program)
     assert opengl_loaded(program) == loaded, f"OpenGL loaded: {opengl_loaded(program)}"
     program.close_input()
     assert program.wait(10) == EXIT_OK
+
+
+def files_under(*folders):
+    return [os.path.join(root, name) for folder in folders
+            for root, _, names in os.walk(folder) for name in names]
+
+
+@pytest.mark.parametrize("render_driver", [
+    # The renderer's probe, a child, makes an OpenGL context to ask it.
+    pytest.param(None, id="renderer_probed"),
+    pytest.param("opengl", id="opengl_named"),
+])
+@pytest.mark.parametrize("cache", ["empty_folder", "under_a_file"])
+def test_writes_no_file_and_nothing_about_one(x_session, start_spindles, work_dir, render_driver,
+                                              cache):
+    # Mesa's shader cache went under the user's cache folder (1.3 MB), where
+    # the window writes no file; a full disk under it crashed OpenGL's
+    # renderer, and a cache folder that cannot be made had Mesa print a line.
+    home = os.path.join(work_dir, "home")
+    os.mkdir(home)
+    if cache == "empty_folder":
+        cache_home = os.path.join(work_dir, "cache")
+        os.mkdir(cache_home)
+    else:
+        cache_home = os.path.join(home, "a-file", "cache")
+        with open(os.path.join(home, "a-file"), "w"):
+            pass
+    env = {k: v for k, v in x_session.env.items() if k != "MESA_SHADER_CACHE_DISABLE"}
+    env.update(HOME=home, XDG_CACHE_HOME=cache_home)
+    if render_driver:
+        env["SDL_RENDER_DRIVER"] = render_driver
+    program, window = start_in_window(x_session, start_spindles, feed=TO_A_STILL_PAGE, env=env)
+    wait_until("dots of the drawing",
+               lambda: light_blue_pixels(x_session.window_picture(window)) >= 20, 30,
+               interval=0.2)
+    program.close_input()
+    assert program.wait(10) == EXIT_OK
+    assert program.stderr() == "", f"the window wrote {program.stderr()!r}"
+    written = [path for path in files_under(home, work_dir + "/cache")
+               if not path.endswith("a-file")]
+    assert not written, f"files written: {written}"
+
+
+@pytest.mark.parametrize("runtime_dir", [None, "run/user/0"], ids=["unset", "not_from_the_root"])
+def test_a_wayland_name_that_cannot_be_found_says_nothing(x_session, start_spindles, runtime_dir):
+    # A Wayland display named where no runtime folder says where it is: the
+    # window opens on X11, and Wayland's library, asked about it before,
+    # printed "XDG_RUNTIME_DIR is invalid or not set".
+    env = {k: v for k, v in x_session.env.items() if k != "XDG_RUNTIME_DIR"}
+    env["WAYLAND_DISPLAY"] = "wayland-0"
+    if runtime_dir:
+        env["XDG_RUNTIME_DIR"] = runtime_dir
+    program, _ = start_in_window(x_session, start_spindles, feed=INTO_PLAYBACK, env=env)
+    time.sleep(0.5)
+    program.close_input()
+    assert program.wait(10) == EXIT_OK
+    assert program.stderr() == "", f"the window wrote {program.stderr()!r}"
 
 
 def unserved_display():

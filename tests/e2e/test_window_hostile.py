@@ -16,9 +16,10 @@ from Xlib import X
 from Xlib import display as xdisplay
 
 from harness import (DRAWING_BYTES, EXIT_FATAL, EXIT_OK, FATAL_LINES, FILLER, WINDOW_TITLE,
-                     die_with_parent, exit_after_signal, wait_until)
+                     TimedOut, die_with_parent, exit_after_signal, wait_until)
 from test_terminal import assert_restored
 from test_window import StillPage, wait_for_drawn_dots, wait_for_page
+from window_run import INTO_PLAYBACK, start_in_window
 from x_session import XSession
 
 # What Xlib prints when it ends the process itself (its warnings, such as
@@ -145,23 +146,45 @@ def test_unreadable_input_takes_the_fatal_path(x_session, start_spindles, path, 
 
 # Another client taking the window away -------------------------------------------
 
+# A window manager changes what SDL's teardown waits for: under one, SDL
+# waited for ever for a window destroyed by another client to be unmapped,
+# most of all in fullscreen.
+WINDOW_MANAGERS = [
+    pytest.param(False, (), id="no_window_manager"),
+    pytest.param(True, (), id="openbox"),
+    pytest.param(True, ("--fullscreen",), id="openbox_fullscreen"),
+]
+
+
+@pytest.mark.parametrize("manager, args", WINDOW_MANAGERS)
 @pytest.mark.parametrize("moment", ["drawing", "playback", "waiting_for_input"])
 @pytest.mark.parametrize("action", ["windowclose", "windowkill"])
-def test_window_taken_away(x_session, start_spindles, action, moment):
+def test_window_taken_away(work_dir, start_spindles, action, moment, manager, args):
     # windowclose destroys the window (its requests are refused from then
     # on), windowkill cuts the connection: either way the display failed,
-    # and the program says so on the fatal path instead of Xlib exiting.
-    x = x_session
+    # and the program says so on the fatal path instead of Xlib exiting,
+    # then ends after the key without waiting on the window that is gone.
+    x = XSession(work_dir, window_manager=manager)
+    try:
+        window_taken_away(x, start_spindles, action, moment, args)
+    finally:
+        x.close()
+
+
+def window_taken_away(x, start_spindles, action, moment, args):
     stdin = "pipe" if moment == "waiting_for_input" else "pty"
-    program = start_spindles(x.env, stdin=stdin)
-    if stdin == "pipe":
-        program.write(FILLER * 30 + b"\r")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles,
+                                      feed=INTO_PLAYBACK if stdin == "pipe" else None, args=args)
+    # Found as soon as it is made: opening is over once it shows, and the
+    # drawing has begun. (A loss while SDL shows it ends the process
+    # without a word.)
+    wait_until("the window shown", lambda: x.is_viewable(window), 15, interval=0.05)
+    time.sleep(0.5)
     if moment == "playback":
         x.key(window, "Return")
         time.sleep(0.5)
     elif moment == "waiting_for_input":
-        time.sleep(1)
+        time.sleep(0.5)
     x.run("xdotool", action, window, check_status=False)
     wait_until("the fatal path's message",
                lambda: FATAL_LINES[1] in program.stderr() or not program.running(), 15,
@@ -171,6 +194,42 @@ def test_window_taken_away(x_session, start_spindles, action, moment):
     end_fatal_wait(program, stdin)
     status = program.wait(10)
     assert status == EXIT_FATAL, f"status {status}, not {EXIT_FATAL}"
+
+
+# The display lost as the program ends --------------------------------------------
+
+# How many runs each case makes: the loss and the end meet at a moment
+# that differs from run to run.
+RUNS_AT_THE_END = 3
+# Within this, the program must have ended: never a wait on what is gone.
+ENDED_WITHIN = 10
+
+
+@pytest.mark.parametrize("manager", [False, True], ids=["no_window_manager", "openbox"])
+def test_display_lost_as_the_input_ends(work_dir, start_spindles, manager):
+    # The end of the input is a normal end only with the display still
+    # there: before, the X server killed as the input ended left the program
+    # spinning for ever in SDL's teardown about one run in two, and the other
+    # runs ended with status 1 and nothing said.
+    for run in range(RUNS_AT_THE_END):
+        x = XSession(work_dir, window_manager=manager)
+        try:
+            program, _ = start_in_window(x, start_spindles, feed=INTO_PLAYBACK)
+            time.sleep(1)
+            x.kill_server(wait=False)
+            program.close_input()
+            try:
+                status = program.wait(ENDED_WITHIN)
+            except TimedOut:
+                pytest.fail(f"run {run + 1}: still running {ENDED_WITHIN} s after the end "
+                            f"of its input, {program.cpu_seconds():.1f} s of CPU")
+        finally:
+            x.close()
+        message = program.stderr()
+        assert status == EXIT_FATAL, f"run {run + 1}: status {status}; {message!r}"
+        assert_fatal_path(message)
+        gone = f"in the window: the X display {x.display} went away"
+        assert gone in message, f"run {run + 1}: {gone!r} missing from {message!r}"
 
 
 # A window manager that never shows the window -------------------------------------
@@ -355,8 +414,7 @@ def close_and_time(x, window, program):
 
 def test_close_during_a_long_count_down(x_session, start_spindles):
     x = x_session
-    program = start_spindles(x.env, stdin="pty")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles)
     wait_for_drawn_dots(x, window)
     x.key(window, "Return")
     time.sleep(0.3)
@@ -397,9 +455,7 @@ def test_close_during_the_fatal_wait(x_session, start_spindles):
     # The display refused a request while the window stays: the fatal path
     # waits for its key, and a close still ends the program, as a failure.
     x = x_session
-    program = start_spindles(x.env, stdin="pipe")
-    program.write(FILLER * 30 + b"\r")
-    window = x.find_window(WINDOW_TITLE)
+    program, window = start_in_window(x, start_spindles, feed=INTO_PLAYBACK)
     time.sleep(0.5)
     free_graphics_contexts(x, window)
     # Drawing again after a resize meets the refusal.

@@ -63,9 +63,12 @@ class Compositor:
         except FileNotFoundError:
             return ""
 
-    def kill(self, number):
-        """Ends the compositor by signal `number`, and waits for it."""
+    def kill(self, number, wait=True):
+        """Ends the compositor by signal `number`, and waits for it, unless
+        told not to."""
         self.process.send_signal(number)
+        if not wait:
+            return
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:

@@ -23,14 +23,16 @@ class XSession:
     (-displayfd), so that tests side by side never share one. With
     `window_manager`, openbox too, for what only a window manager does
     (fullscreen, minimising). `screen_size` (width, height) for a screen
-    other than 1280 x 1024. Logs go to `log_dir`."""
+    other than 1280 x 1024, and `more_screens` [(width, height), ...] for
+    X screens 1, 2, ... beside it. Logs go to `log_dir`."""
 
     screen_width = 1280
     screen_height = 1024
 
-    def __init__(self, log_dir, window_manager=False, screen_size=None):
+    def __init__(self, log_dir, window_manager=False, screen_size=None, more_screens=()):
         if screen_size is not None:
             self.screen_width, self.screen_height = screen_size
+        self.more_screens = list(more_screens)
         self.log_dir = log_dir
         self.server = None
         self.manager = None
@@ -51,9 +53,12 @@ class XSession:
         with os.fdopen(read_end, "rb") as numbers:
             with open(os.path.join(self.log_dir, "xvfb.log"), "w") as log:
                 try:
+                    screens = []
+                    sizes = [(self.screen_width, self.screen_height), *self.more_screens]
+                    for number, (width, height) in enumerate(sizes):
+                        screens += ["-screen", str(number), f"{width}x{height}x24"]
                     self.server = subprocess.Popen(
-                        ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                         f"{self.screen_width}x{self.screen_height}x24",
+                        ["Xvfb", "-displayfd", str(write_end), *screens,
                          "-nolisten", "tcp", "-noreset"],
                         pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                         stdout=subprocess.DEVNULL, stderr=log,
@@ -115,9 +120,12 @@ class XSession:
                 self.server.kill()
                 self.server.wait()
 
-    def kill_server(self):
+    def kill_server(self, wait=True):
+        """SIGKILL to the server; without `wait`, returns as soon as it is
+        sent, the server maybe not yet gone."""
         self.server.send_signal(signal.SIGKILL)
-        self.server.wait()
+        if wait:
+            self.server.wait()
 
     def run(self, *args, check_status=True):
         result = subprocess.run(list(args), env=self.env, capture_output=True, timeout=30)
@@ -190,10 +198,11 @@ class XSession:
 
     # Pictures --------------------------------------------------------------
 
-    def screenshot(self):
-        """The whole screen as (width, height, rgb bytes)."""
+    def screenshot(self, screen=0):
+        """The whole of X screen `screen` as (width, height, rgb bytes)."""
+        env = dict(self.env, DISPLAY=f"{self.display}.{screen}")
         data = subprocess.run(["import", "-silent", "-window", "root", "-depth", "8", "ppm:-"],
-                              env=self.env, capture_output=True, timeout=30).stdout
+                              env=env, capture_output=True, timeout=30).stdout
         return parse_ppm(data)
 
     def window_picture(self, window):

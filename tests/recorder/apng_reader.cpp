@@ -318,7 +318,8 @@ ApngFile read_apng(const std::vector<std::uint8_t>& bytes, const FrameVisitor& v
         return failed(file, "the default image's frame is not the whole canvas");
     }
 
-    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(file.width) * file.height * 4, 0);
+    std::vector<std::uint8_t> canvas(
+        static_cast<std::size_t>(file.width) * static_cast<std::size_t>(file.height) * 4, 0);
     for (std::size_t i = 0; i < coded.size(); ++i) {
         ApngFrame frame = coded[i].frame;
         std::vector<std::uint8_t> pixels;

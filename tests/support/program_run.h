@@ -28,8 +28,12 @@ inline KeyString right_arrow() {
 // The program on the in-memory back end, with the host and the state in
 // reach.
 struct ProgramRun {
+    // Playback starting at `start_delay` idle steps a frame.
+    explicit ProgramRun(float start_delay = INITIAL_DELAY)
+        : animation(memory.platform(), start_delay) {}
+
     memory::MemoryRun memory;
-    SpindleAnimation animation{memory.platform()};
+    SpindleAnimation animation;
 
     Platform& platform() { return memory.platform(); }
     memory::ScriptedKeys& keys() { return memory.keys(); }

@@ -1,4 +1,4 @@
-#include "platform/window/decoration_plugins.h"
+#include "platform/window/survival/decoration_plugins.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/descriptor_headroom.h"
+#include "platform/window/survival/descriptor_headroom.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/window/display_name.h"
+#include "platform/window/survival/display_name.h"
 
 #include <gtest/gtest.h>
 

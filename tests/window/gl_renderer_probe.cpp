@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/window/gl_probe.h"
+#include "platform/window/survival/gl_probe.h"
 
 int main() {
     const auto start = std::chrono::steady_clock::now();

@@ -1,4 +1,4 @@
-#include "platform/window/session_bus.h"
+#include "platform/window/survival/session_bus.h"
 
 #include <gtest/gtest.h>
 

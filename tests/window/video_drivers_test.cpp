@@ -1,4 +1,4 @@
-#include "platform/window/video_drivers.h"
+#include "platform/window/survival/video_drivers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/wayland_seat.h"
+#include "platform/window/survival/wayland_seat.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/window/survival/wayland_connection.h"
 #include "tests/support/forked_child.h"
 #include "tests/support/listening_socket.h"
 #include "tests/support/saved_environment.h"
@@ -101,6 +102,50 @@ TEST_F(WaylandSeatProbe, ACompositorThatHangsUpIsNoCompositor) {
     connect_to("wayland-hangs-up");
     EXPECT_EQ(probe_wayland_seat(), WaylandSeat::no_compositor);
     hang_up.join();
+}
+
+// Without a runtime folder that is a path from the root, a name that is
+// not one cannot be found: no compositor, and none of the complaint that
+// Wayland's library would print over the terminal the window opens from.
+TEST_F(WaylandSeatProbe, NoSocketToNameIsNoCompositorAndSaysNothing) {
+    const struct {
+        const char* name;
+        const char* runtime_dir;  // null: unset
+    } rows[] = {
+        {"runtime folder unset", nullptr},
+        {"runtime folder empty", ""},
+        {"runtime folder not from the root", "run/user/0"},
+    };
+    for (const auto& row : rows) {
+        connect_to("wayland-0");
+        if (row.runtime_dir == nullptr) {
+            unsetenv("XDG_RUNTIME_DIR");
+        } else {
+            setenv("XDG_RUNTIME_DIR", row.runtime_dir, 1);
+        }
+        EXPECT_EQ(wayland_socket_path(), std::nullopt) << row.name;
+        testing::internal::CaptureStderr();
+        const WaylandSeat seat = probe_wayland_seat();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << row.name;
+        EXPECT_EQ(seat, WaylandSeat::no_compositor) << row.name;
+    }
+}
+
+// A name that is a path needs no runtime folder.
+TEST_F(WaylandSeatProbe, ASocketNamedByItsPathIsFoundWithoutARuntimeFolder) {
+    SKIP_WHERE_A_STARTED_THREAD_NEVER_RUNS();
+    FakeCompositor compositor(true);
+    connect_to(runtime_dir_ + "/" + compositor.name());
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(wayland_socket_path(), runtime_dir_ + "/" + compositor.name());
+    EXPECT_EQ(probe_wayland_seat(), WaylandSeat::present);
+}
+
+TEST_F(WaylandSeatProbe, ANameIsLookedForInTheRuntimeFolder) {
+    connect_to("wayland-7");
+    EXPECT_EQ(wayland_socket_path(), runtime_dir_ + "/wayland-7");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(wayland_socket_path(), runtime_dir_ + "/wayland-0");
 }
 
 }  // namespace

@@ -44,6 +44,27 @@ INSTANTIATE_TEST_SUITE_P(
         Desktop{"NoDisplayKnown", {}, {8192, 8192}}),
     CaseName{});
 
+TEST(LeastWindow, IsTheLegibleSizeButNeverMoreThanTheWindowOpenedAt) {
+    const struct {
+        WindowSize opened;
+        WindowSize least;
+    } rows[] = {
+        {{960, 720}, {320, 240}},
+        {{800, 600}, {320, 240}},
+        {{320, 240}, {320, 240}},
+        // A screen the size of the page: the window opened at 266x200.
+        {{266, 200}, {266, 200}},
+        // A window opened narrow or low (a screen with panels) keeps the
+        // other side.
+        {{300, 700}, {300, 240}},
+        {{1000, 210}, {320, 210}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(least_window(row.opened), row.least)
+            << row.opened.width << "x" << row.opened.height;
+    }
+}
+
 TEST(WindowWithinLargest, ShrinksOnlyTheSidesBeyondIt) {
     const WindowSize largest{1280, 1024};
     EXPECT_EQ(within({16384, 16384}, largest), (WindowSize{1280, 1024}));
