@@ -1,14 +1,13 @@
 // The program in a browser tab: the same logic and host as on the desktop,
 // behind the page's canvas and keys. Where a desktop process would exit, the
 // tab shows the text screen with a line saying that the program has ended;
-// a key or a click then runs it again, from the start.
-
-#include <string>
+// a key, a click, a tap or a gamepad's A then runs it again, from the start.
 
 #include "animation/spindle_animation.h"
 #include "platform/browser/browser_clock.h"
 #include "platform/browser/browser_keys.h"
 #include "platform/browser/canvas_device.h"
+#include "platform/browser/end_line.h"
 #include "platform/browser/page.h"
 #include "platform/browser/page_text_screen.h"
 #include "platform/core/host.h"
@@ -40,9 +39,8 @@ int main() {
     for (;;) {
         browser::PageTextScreen text_screen;
         const int status = run_once(text_screen);
-        std::string ended = "\nSpindles has ended";
-        if (status != 0) ended += " (exit status " + std::to_string(status) + ")";
-        text_screen.write_message(ended + ". Press a key or click to run it again.\n");
+        text_screen.write_message(
+            "\n" + browser::end_line(status, browser::page::controls_in_hand()) + "\n");
         browser::page::await_key(true);
     }
 }

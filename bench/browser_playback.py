@@ -10,7 +10,8 @@ run:
   (the page's performance mark), served from this machine;
 - playback CPU: the CPU time of all the browser's processes (/proc) per
   second of playback, against a floor page that only puts a changing
-  320x200 picture on a canvas each animation frame, at the same size; in
+  320x200 picture on a canvas each animation frame, at the same size (goal:
+  at most 0.8 of it in Chromium, 1.0 in Firefox, medians of five runs); in
   Chromium also the tab's main-thread task time (DevTools
   Performance.getMetrics), the figure measured before;
 - idle sleeps: how long the program's timers (its idle batches) took
@@ -43,6 +44,8 @@ FIRST_VISIT = ("index.html", "spindles.css", "spindles.js", "spindles.wasm",
 ONE_FILE = "spindles.html"
 VIEWPORT = (1280, 960)
 BYTE_BUDGET = 250_000
+# The most playback may cost against the floor, by engine.
+CPU_GOALS = {"chromium": 0.8, "firefox": 1.0}
 
 # Notes each short timer's asked and actual milliseconds.
 TIMER_PROBE = """
@@ -163,16 +166,17 @@ def report(engine, first_pages, program_cpu, floor_cpu, sleeps, runs):
         if None in program:
             continue
         ratios = [p / f for p, f in zip(program, floor)]
+        goal = f"; goal at most {CPU_GOALS[engine]}" if index == 0 and engine in CPU_GOALS else ""
         print(f"  playback, {what}: {statistics.median(program) * 1000:.0f} ms/s; floor page "
               f"{statistics.median(floor) * 1000:.0f} ms/s; ratio {statistics.median(ratios):.2f}"
-              f" (median of {runs}: {', '.join(f'{r:.2f}' for r in ratios)}; goal at most 1.0)")
+              f" (median of {runs}: {', '.join(f'{r:.2f}' for r in ratios)}{goal})")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("web_build", nargs="?", default=os.path.join(ROOT, "build-web"))
     parser.add_argument("--seconds", type=float, default=5)
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--engines", default="chromium,firefox")
     args = parser.parse_args()
 

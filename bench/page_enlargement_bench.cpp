@@ -45,7 +45,7 @@ void BM_EnlargeChangedCrossSection(benchmark::State& state) {
     const Page before = playback_like_page();
     Page after = before;
     // Seven dots across an axis.
-    for (int i = 0; i < 7; ++i) after[std::size_t(100 + 3 * i) * SCREEN_WIDTH + 150 + 2 * i] = 9;
+    for (std::size_t i = 0; i < 7; ++i) after[(100 + 3 * i) * SCREEN_WIDTH + 150 + 2 * i] = 9;
     std::vector<std::uint32_t> pixels(enlargement.pixel_count());
     enlargement.enlarge(before, ByteOrder::rgba_bytes, pixels);
     for (auto _ : state) {

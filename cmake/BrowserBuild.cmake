@@ -23,6 +23,8 @@ target_link_options(spindles_web PRIVATE
   -sFILESYSTEM=0
   -sMALLOC=emmalloc
   -sINITIAL_MEMORY=16MB
+  # The finished pictures are as large as the screen's.
+  -sALLOW_MEMORY_GROWTH=1
   "SHELL:--pre-js ${web_dir}/spindles_page.js")
 set_target_properties(spindles_web PROPERTIES
   OUTPUT_NAME spindles

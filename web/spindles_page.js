@@ -1,17 +1,13 @@
 // The page's half of the browser back end (platform/browser/page.cpp calls
-// into it): the canvas, the text screen over it, the line naming the
-// controls, fullscreen, touches, and the waits that hand the browser its
-// event loop. Emscripten puts this file in the same scope as the program's
-// own code.
+// into it): the canvases, the text screen over them, the line naming the
+// controls, fullscreen, touches, gamepads, the screen's wake lock, and the
+// waits that hand the browser its event loop. Emscripten puts this file in
+// the same scope as the program's own code.
 var SpindlesPage = {
-  PAGE_WIDTH: 320,
-  PAGE_HEIGHT: 200,
   canvas: null,
   slots: [],
+  slotSize: [0, 0],
   shownSlot: -1,
-  source: null,
-  sourceContext: null,
-  image: null,
   // Resolves, with the next frame's time, once the last picture drawn has
   // been shown for one frame.
   shown: null,
@@ -27,23 +23,21 @@ var SpindlesPage = {
   // When a touch last went down or lifted, to tell a double tap from a
   // double-click (some browsers make one of the other).
   lastTouch: -Infinity,
-  controlsTimer: 0,
+  // Whether the program can be called: its WebAssembly instantiated and its
+  // runtime started. Its functions exist as names from the start, but call
+  // into nothing until then; what happens before (a resize, a touch) has
+  // nothing to act on yet, and the program reads the viewport when it opens
+  // the canvas.
+  programReady: false,
 
   element: function (id) { return document.getElementById(id); },
 
   openCanvas: function () {
-    if (this.sourceContext) return true;
-    this.canvas = this.element('screen');
-    // The page as it is, 320x200, from which the slots' canvases are enlarged.
-    this.source = document.createElement('canvas');
-    this.source.width = this.PAGE_WIDTH;
-    this.source.height = this.PAGE_HEIGHT;
-    this.sourceContext = this.source.getContext('2d', { alpha: false });
-    if (!this.canvas || !this.sourceContext) {
-      this.sourceContext = null;
-      return false;
-    }
-    this.image = this.sourceContext.createImageData(this.PAGE_WIDTH, this.PAGE_HEIGHT);
+    if (this.canvas) return true;
+    const screen = this.element('screen');
+    // A browser that gives no 2D context has no display for the program.
+    if (!screen || !document.createElement('canvas').getContext('2d')) return false;
+    this.canvas = screen;
     return true;
   },
 
@@ -54,43 +48,66 @@ var SpindlesPage = {
   viewportWidth: function () { return document.documentElement.clientWidth; },
   viewportHeight: function () { return document.documentElement.clientHeight; },
   devicePixelRatio: function () { return window.devicePixelRatio || 1; },
+  // How far in from the top, right, bottom or left (0 to 3) of the viewport
+  // its safe area begins, in CSS pixels: a phone's notch and rounded
+  // corners, as the style sheet's probe element reads them.
+  safeInset: function (side) {
+    const probe = this.element('safe-area');
+    if (!probe) return 0;
+    const style = getComputedStyle(probe);
+    const value = [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side];
+    return parseFloat(value) || 0;
+  },
 
   // The screen element holds one canvas a slot, all over one another; the
-  // one shown is the only one visible.
-  applyLayout: function (canvasWidth, canvasHeight, x, y, width, height, slots) {
+  // one shown is the only one visible. Each canvas has the device pixels of
+  // the picture's rectangle, unless that would be too many, and the browser
+  // then enlarges it the rest of the way; `unfiltered`, it must not filter.
+  // The slots' canvases are made as the program first draws in each, opaque
+  // black, as a page of colour 0 is.
+  applyLayout: function (canvasWidth, canvasHeight, x, y, width, height, slots, unfiltered) {
     const screen = this.canvas;
+    screen.classList.toggle('unfiltered', unfiltered);
     screen.style.left = x + 'px';
     screen.style.top = y + 'px';
     screen.style.width = width + 'px';
     screen.style.height = height + 'px';
-    while (screen.children.length > slots) screen.lastChild.remove();
-    while (screen.children.length < slots) screen.appendChild(document.createElement('canvas'));
+    while (screen.lastChild) screen.lastChild.remove();
     this.slots = [];
+    this.slotSize = [canvasWidth, canvasHeight];
     this.shownSlot = -1;
-    for (const canvas of screen.children) {
-      canvas.classList.remove('shown');
-      // A canvas given its size again is emptied, as the program expects.
-      canvas.width = canvasWidth;
-      canvas.height = canvasHeight;
-      const context = canvas.getContext('2d', { alpha: false });
-      // Whole factors stay crisp; the browser filters the rest.
-      context.imageSmoothingEnabled = false;
-      this.slots.push({ canvas: canvas, context: context });
-    }
   },
 
-  draw: function (slot, heap, address) {
-    this.image.data.set(heap.subarray(address, address + this.PAGE_WIDTH * this.PAGE_HEIGHT * 4));
-    this.sourceContext.putImageData(this.image, 0, 0);
-    const target = this.slots[slot];
-    target.context.drawImage(this.source, 0, 0, target.canvas.width, target.canvas.height);
+  slot: function (slot) {
+    if (!this.slots[slot]) {
+      const canvas = document.createElement('canvas');
+      canvas.width = this.slotSize[0];
+      canvas.height = this.slotSize[1];
+      // A canvas whose pixels the browser dropped (it may, when short of
+      // memory) is made again, with every other, by a new layout.
+      canvas.addEventListener('contextrestored', function () { SpindlesPage.layOut(); });
+      this.canvas.appendChild(canvas);
+      this.slots[slot] = { canvas: canvas, context: canvas.getContext('2d', { alpha: false }) };
+    }
+    return this.slots[slot];
+  },
+
+  // Puts the part at (x, y) of a whole picture of the canvas's size, RGBA
+  // bytes in the program's memory at `address`, on the canvas of `slot`.
+  draw: function (slot, heap, address, width, height, x, y, partWidth, partHeight) {
+    const target = this.slot(slot);
+    if (partWidth > 0 && partHeight > 0) {
+      const pixels = new Uint8ClampedArray(heap.buffer, address, width * height * 4);
+      target.context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y,
+                                  partWidth, partHeight);
+    }
     this.showSlot(slot);
   },
 
   showSlot: function (slot) {
     if (this.shownSlot !== slot) {
       if (this.slots[this.shownSlot]) this.slots[this.shownSlot].canvas.classList.remove('shown');
-      this.slots[slot].canvas.classList.add('shown');
+      this.slot(slot).canvas.classList.add('shown');
       this.shownSlot = slot;
     }
     this.drawnBefore = true;
@@ -113,37 +130,65 @@ var SpindlesPage = {
     return new Promise(function (resolve) { requestAnimationFrame(resolve); });
   },
 
-  // How long the controls line stays before it fades: within the black
-  // first seconds of the drawing.
-  CONTROLS_SHOWN_MS: 2500,
+  // The line naming the controls, by what the user holds: each control
+  // one piece that the line never breaks inside, so that it breaks only
+  // between them.
   CONTROLS: {
-    keys: 'Enter skips the drawing \u00b7 \u2190 \u2192 slower, faster \u00b7 Esc ends' +
-          ' \u00b7 Alt+Enter or double-click: fullscreen',
-    touches: 'Swipe up to skip the drawing \u00b7 swipe \u2190 \u2192 slower, faster' +
-             ' \u00b7 swipe down to end \u00b7 double-tap: fullscreen',
+    keys: ['Enter skips the drawing', '\u2190 \u2192 slower, faster', 'Esc ends',
+           'Alt+Enter or double-click: fullscreen'],
+    touches: ['Swipe up to skip the drawing', 'swipe \u2190 \u2192 slower, faster',
+              'swipe down to end', 'double tap: fullscreen', 'tap: this line'],
+    pad: ['A or Start skips the drawing', 'D-pad \u2190 \u2192 slower, faster',
+          'B or Back ends'],
   },
+  // Whether a gamepad has been pressed on this page.
+  padInHand: false,
 
   touchScreen: function () {
     return window.matchMedia ? matchMedia('(pointer: coarse)').matches : false;
   },
 
+  // 'pad', 'touches' or 'keys'.
+  controlsInHand: function () {
+    if (this.padInHand) return 'pad';
+    return this.touchScreen() ? 'touches' : 'keys';
+  },
+
+  writeControls: function (line) {
+    line.textContent = '';
+    this.CONTROLS[this.controlsInHand()].forEach(function (control, i) {
+      if (i > 0) line.append(' \u00b7 ');
+      const piece = document.createElement('span');
+      piece.textContent = control;
+      line.append(piece);
+    });
+  },
+
   showControls: function () {
     const line = this.element('controls');
     if (!line) return;
-    clearTimeout(this.controlsTimer);
-    line.textContent = this.touchScreen() ? this.CONTROLS.touches : this.CONTROLS.keys;
-    line.classList.remove('fading');
+    this.writeControls(line);
     line.hidden = false;
-    this.controlsTimer = setTimeout(function () {
-      line.classList.add('fading');
-      line.addEventListener('transitionend', function () { line.hidden = true; }, { once: true });
-    }, this.CONTROLS_SHOWN_MS);
   },
 
   hideControls: function () {
     const line = this.element('controls');
-    clearTimeout(this.controlsTimer);
     if (line) line.hidden = true;
+  },
+
+  // Only over the picture: not over the text screen.
+  toggleControls: function () {
+    const line = this.element('controls');
+    if (!line || !this.canvas || this.canvas.hidden) return;
+    if (line.hidden) this.showControls(); else this.hideControls();
+  },
+
+  // The user took up a gamepad: the line, if shown, names its buttons now.
+  padTakenUp: function () {
+    if (this.padInHand) return;
+    this.padInHand = true;
+    const line = this.element('controls');
+    if (line && !line.hidden) this.writeControls(line);
   },
 
   countPageChange: function () {
@@ -195,8 +240,116 @@ var SpindlesPage = {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(function () {});
     } else if (root.requestFullscreen) {
-      root.requestFullscreen().catch(function () {});
+      root.requestFullscreen().then(function () {
+        // A phone turns the 4:3 picture its long way; where the browser
+        // cannot or will not (a desktop, Safari), it stays as it is.
+        try {
+          Promise.resolve(screen.orientation.lock('landscape')).catch(function () {});
+        } catch (refused) {
+          // No screen.orientation, or no lock: nothing to turn.
+        }
+      }, function () {});
     }
+  },
+
+  // The screen wake lock while the program shows its picture: asked for
+  // when it opens and again when the tab is shown after being hidden (the
+  // browser lets it go then), let go at the end line. A browser that has
+  // none, or refuses it (plain http:// from another machine, a setting),
+  // leaves the screen as it would be.
+  awakeWanted: false,
+  wakeLock: null,
+  wakeLockAsked: false,
+
+  keepScreenAwake: function (awake) {
+    this.awakeWanted = awake;
+    if (awake) {
+      this.askForWakeLock();
+    } else if (this.wakeLock) {
+      const lock = this.wakeLock;
+      this.wakeLock = null;
+      this.letGo(lock);
+    }
+  },
+
+  letGo: function (lock) {
+    try {
+      Promise.resolve(lock.release()).catch(function () {});
+    } catch (gone) {
+      // Let go already.
+    }
+  },
+
+  askForWakeLock: function () {
+    if (!this.awakeWanted || this.wakeLock || this.wakeLockAsked) return;
+    if (document.visibilityState !== 'visible' || !navigator.wakeLock) return;
+    const page = this;
+    this.wakeLockAsked = true;
+    let asked;
+    try {
+      asked = Promise.resolve(navigator.wakeLock.request('screen'));
+    } catch (refused) {
+      asked = Promise.reject(refused);
+    }
+    asked.then(function (lock) {
+      page.wakeLockAsked = false;
+      if (!page.awakeWanted) {
+        // The end line came first.
+        page.letGo(lock);
+        return;
+      }
+      page.wakeLock = lock;
+      lock.addEventListener('release', function () {
+        if (page.wakeLock === lock) page.wakeLock = null;
+      });
+    }, function () { page.wakeLockAsked = false; });
+  },
+
+  // Gamepads, through the Gamepad API: looked at once an animation frame
+  // while one is known, a press being a button down now that was up at the
+  // last look. A browser names a pad only once it has been pressed on the
+  // page (and says so with gamepadconnected); a pad newly named counts as
+  // having had every button up. The standard mapping's D-pad left and right
+  // are the arrows, A and Start Enter, B and Back Esc, each press one key,
+  // pressed as a swipe's is.
+  PAD_KEYS: [[14, 'ArrowLeft'], [15, 'ArrowRight'], [0, 'Enter'], [9, 'Enter'],
+             [1, 'Escape'], [8, 'Escape']],
+  padButtons: new Map(),
+  padsWatched: false,
+
+  watchPads: function () {
+    if (this.padsWatched) return;
+    this.padsWatched = true;
+    const page = this;
+    const look = function () {
+      if (page.lookAtPads()) {
+        requestAnimationFrame(look);
+      } else {
+        page.padsWatched = false;
+      }
+    };
+    look();
+  },
+
+  // Whether any pad is still there.
+  lookAtPads: function () {
+    const pads = navigator.getGamepads ? Array.from(navigator.getGamepads() || []) : [];
+    const seen = new Map();
+    for (const pad of pads) {
+      if (!pad || pad.connected === false) continue;
+      const before = this.padButtons.get(pad.index) || [];
+      const now = Array.from(pad.buttons || [], function (button) {
+        return typeof button === 'object' ? Boolean(button.pressed) : button > 0.5;
+      });
+      seen.set(pad.index, now);
+      if (pad.mapping !== 'standard') continue;
+      this.padTakenUp();
+      for (const pair of this.PAD_KEYS) {
+        if (now[pair[0]] && !before[pair[0]]) this.pressAtPageChange(pair[1]);
+      }
+    }
+    this.padButtons = seen;
+    return seen.size > 0;
   },
 
   // Each touch that changes goes to the program (BrowserKeys), which knows
@@ -210,7 +363,7 @@ var SpindlesPage = {
     };
     const forward = function (phase, event) {
       page.lastTouch = performance.now();
-      if (typeof _spindles_touch !== 'function') return;
+      if (!page.programReady) return;
       for (const touch of event.changedTouches) {
         _spindles_touch(phase, touch.identifier, touch.clientX, touch.clientY, event.timeStamp,
                         event.touches.length, shorterSide());
@@ -234,6 +387,11 @@ var SpindlesPage = {
     });
   },
 
+  // Fits the picture to the viewport again, once the program runs.
+  layOut: function () {
+    if (this.programReady) _spindles_lay_out();
+  },
+
   install: function () {
     const page = this;
     window.addEventListener('error', function (event) {
@@ -255,9 +413,9 @@ var SpindlesPage = {
       if (performance.now() - page.lastTouch > 1000) page.toggleFullscreen();
     });
     this.installTouches();
-    const layOut = function () {
-      if (typeof _spindles_lay_out === 'function') _spindles_lay_out();
-    };
+    window.addEventListener('gamepadconnected', function () { page.watchPads(); });
+    document.addEventListener('visibilitychange', function () { page.askForWakeLock(); });
+    const layOut = function () { page.layOut(); };
     window.addEventListener('resize', layOut);
     // A change of the device pixel ratio (zoom, another monitor) fires no
     // resize where the CSS size stays the same.
@@ -269,6 +427,7 @@ var SpindlesPage = {
   },
 };
 SpindlesPage.install();
+Module['onRuntimeInitialized'] = function () { SpindlesPage.programReady = true; };
 
 // The program's .wasm, loaded here so that a failure (a browser that refuses
 // a file:// page the file beside it, a server without it, no WebAssembly)

@@ -53,6 +53,9 @@ void BrowserKeys::touch(TouchGestures::Phase phase, const TouchGestures::Touch& 
     const Gesture gesture = gestures_.on_touch(phase, touch, touches_down, shorter_side);
     // Fullscreen may only be asked for while the page handles the touch.
     if (gesture.toggles_fullscreen) page::toggle_fullscreen();
+    if (gesture.tap) page::toggle_controls();
+    // A user who swipes knows the controls.
+    if (gesture.key) page::hide_controls();
     // The browser hands touches over at fixed points of its frames, and
     // defers timers while a finger is down, so a swipe would always land in
     // the same one of a playback frame's two looks at the keyboard (the

@@ -27,7 +27,8 @@ class BrowserKeys final : public KeySource {
     bool key_down(const KeyDown& event);
 
     // A touch that changed (TouchGestures::on_touch): a swipe ends as the key
-    // it stands for, a double tap toggles fullscreen.
+    // it stands for (and hides the line naming the controls), a double tap
+    // toggles fullscreen, a tap shows or hides that line.
     void touch(TouchGestures::Phase phase, const TouchGestures::Touch& touch, int touches_down,
                double shorter_side);
 

@@ -8,7 +8,6 @@
 #include "platform/browser/canvas_layout.h"
 #include "platform/browser/page.h"
 #include "platform/core/frame_pacer.h"
-#include "platform/core/pixel_packing.h"
 #include "platform/core/presenter.h"
 
 namespace browser {
@@ -41,22 +40,30 @@ CanvasDevice::CanvasDevice() {
     page::show_canvas(true);
     page::show_controls();
     controls_shown_ = true;
+    // Nobody touches the screen while watching.
+    page::keep_screen_awake(true);
 }
 
 CanvasDevice::~CanvasDevice() {
     current = nullptr;
+    page::keep_screen_awake(false);
     page::hide_controls();
     page::show_canvas(false);
 }
 
 void CanvasDevice::lay_out() {
-    const page::Viewport viewport = page::viewport();
-    const CanvasLayout layout =
-        fit_canvas(viewport.css_width, viewport.css_height, viewport.device_pixel_ratio);
+    const CanvasLayout layout = fit_canvas(page::viewport(), MOST_CANVAS_PIXELS);
+    if (layout.canvas_width != enlargement_.width() ||
+        layout.canvas_height != enlargement_.height()) {
+        enlargement_ = PageEnlargement(layout.canvas_width, layout.canvas_height);
+        pixels_.assign(enlargement_.pixel_count(), 0);
+    }
     // Canvases given their size, even the one they had, have lost their
     // pictures: the cache starts again.
-    kept_ = PictureCache(KEPT_CANVAS_BYTES, MOST_KEPT_PAGES);
+    kept_ = PictureCache(KEPT_CANVAS_BYTES, KEPT_PAGES);
     kept_.resize(layout.canvas_width, layout.canvas_height);
+    // A canvas is made opaque black: a page of colour 0.
+    drawn_.assign(kept_.slots(), Page{});
     page::apply_layout(layout, kept_.slots());
     show(last_);
 }
@@ -71,8 +78,11 @@ void CanvasDevice::show(const Page& page) {
             page::hide_controls();
             controls_shown_ = false;
         }
-        pack_page(page, ByteOrder::rgba_bytes, pixels_);
-        page::draw(place.slot, pixels_.data());
+        Page& drawn = drawn_[place.slot];
+        const PixelRect part = enlargement_.reach(changed_part(drawn, page));
+        enlargement_.enlarge_part(page, part, ByteOrder::rgba_bytes, pixels_);
+        page::draw(place.slot, pixels_.data(), enlargement_.width(), enlargement_.height(), part);
+        drawn = page;
     } else {
         page::show_slot(place.slot);
     }

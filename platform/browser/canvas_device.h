@@ -1,12 +1,13 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/display_device.h"
+#include "platform/core/page_enlargement.h"
 #include "platform/core/picture.h"
 #include "platform/core/picture_cache.h"
 #include "platform/core/screen.h"
@@ -20,16 +21,20 @@ namespace browser {
 // whole frames, the speed is the PC's at any rate of the browser's frames,
 // and the wait falls before the frame's first look at the keyboard. A
 // hidden tab has no frames: the program then sleeps in the wait for one.
-// Each picture is enlarged once into a canvas of its own (a slot of the
-// PictureCache); showing it again only shows that canvas.
+// Each picture is finished once at the size it is shown at, pixel for pixel
+// (the core's PageEnlargement), into a canvas of its own (a slot of the
+// PictureCache); showing it again only shows that canvas. A page that comes
+// back changed (the drawing adds a cross-section to a page each sixth page
+// step) is finished again only where it changed, over what its slot held: a
+// slot's canvas starts black, as a page of colour 0.
 //
 // Keys reach the keyboard buffer through BrowserKeys as the browser delivers
 // them, which it does whenever the program waits: for a frame, an idle
 // batch, or a key.
 //
 // While the pictures are still black, a line over the page names the
-// controls; it goes at the first picture with anything lit, if it has not
-// faded by then.
+// controls; it goes at the first picture with anything lit, if a touch has
+// not hidden it before. While the device is open the screen is kept awake.
 class CanvasDevice final : public DisplayDevice {
   public:
     // Null when the browser gives the canvas no 2D context.
@@ -56,12 +61,21 @@ class CanvasDevice final : public DisplayDevice {
     CanvasDevice();
     void show(const Page& page);
 
-    // Up to the display's eight pages, within 64 MiB of canvases.
-    static constexpr std::int64_t KEPT_CANVAS_BYTES = std::int64_t{64} << 20;
-    static constexpr std::size_t MOST_KEPT_PAGES = 8;
+    // Playback's six pages, which the drawing also shows in turn, so that the
+    // slot a page step finds unused for longest holds the page it shows, as
+    // it was six steps before. Their canvases within 160 MiB: a 4K screen's
+    // picture, 2880x2160, still has six.
+    static constexpr std::size_t KEPT_PAGES = 6;
+    static constexpr std::int64_t KEPT_CANVAS_BYTES = std::int64_t{160} << 20;
+    static constexpr std::int64_t MOST_CANVAS_PIXELS = KEPT_CANVAS_BYTES / 4 / KEPT_PAGES;
 
-    std::array<std::uint32_t, PAGE_PIXELS> pixels_{};
-    PictureCache kept_{KEPT_CANVAS_BYTES, MOST_KEPT_PAGES};
+    PageEnlargement enlargement_{1, 1};
+    // A whole picture at the canvases' size, of which each drawing puts the
+    // part it finished.
+    std::vector<std::uint32_t> pixels_;
+    PictureCache kept_{KEPT_CANVAS_BYTES, KEPT_PAGES};
+    // The page each slot's canvas shows.
+    std::vector<Page> drawn_;
     Page last_{};
     bool controls_shown_ = false;
 };

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "platform/browser/canvas_layout.h"
+#include "platform/browser/end_line.h"
 #include "platform/core/picture.h"
+#include "platform/core/picture_shape.h"
 
 // The page's elements as the program drives them: the canvas, the text screen
 // above it, the viewport, fullscreen, and the waits that hand control back to
@@ -16,20 +18,18 @@ namespace browser::page {
 // is enlarged; false when the browser gives no 2D context.
 bool open_canvas();
 void show_canvas(bool shown);
-// The viewport in CSS pixels and the device pixels to one of them.
-struct Viewport {
-    double css_width = 0;
-    double css_height = 0;
-    double device_pixel_ratio = 1;
-};
+// The viewport in CSS pixels, the device pixels to one of them, and its safe
+// area.
 Viewport viewport();
 // Places the picture and makes `slots` canvases of the layout's size, all
 // empty.
 void apply_layout(const CanvasLayout& layout, std::size_t slots);
 
-// Puts 320x200 RGBA pixels, row by row from the top, enlarged on the canvas
-// of `slot`, and shows that canvas.
-void draw(std::size_t slot, const std::uint32_t* rgba);
+// Puts the `part` of a whole picture of the canvases' size (`width` x
+// `height` RGBA pixels, row by row from the top) on the canvas of `slot`,
+// whose other pixels stay as they are, and shows that canvas.
+void draw(std::size_t slot, const std::uint32_t* rgba, int width, int height,
+          const PixelRect& part);
 // Shows the canvas of `slot` as it is.
 void show_slot(std::size_t slot);
 // Waits for the browser's next animation frame: the frame after the one
@@ -55,11 +55,20 @@ void press_at_page_change(const char* key);
 // events.
 void page_changing();
 
-// The line that names the controls (keys, or touches on a touch screen) for
-// the first seconds of a run, over the page and never drawn into the picture:
-// shown, it fades by itself; hidden, it is gone at once.
+// The line that names the controls (the keys, the touches on a touch
+// screen, a gamepad's buttons once one is pressed), over the page and never
+// drawn into the picture: shown, it stays until hidden; a tap shows it again
+// while the picture is up, or hides it.
 void show_controls();
 void hide_controls();
+void toggle_controls();
+// What the user holds to control the page.
+Controls controls_in_hand();
+
+// Keeps the screen from dimming and locking (a wake lock) while `awake`,
+// taken again when the tab is shown after being hidden; where the browser
+// refuses, the screen does as it would.
+void keep_screen_awake(bool awake);
 
 void toggle_fullscreen();
 // Sleeps for whole milliseconds, handing the browser its event loop.

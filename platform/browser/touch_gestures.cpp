@@ -40,17 +40,18 @@ Gesture TouchGestures::on_touch(Phase phase, const Touch& touch, int touches_dow
                 tracking_ = true;
                 spoiled_ = touches_down > 1;
                 first_ = last_ = touch;
+                farthest_ = 0;
             } else {
                 // A second finger: a pinch, a two-finger scroll, a hand.
                 spoiled_ = true;
             }
             return {};
         case Phase::move:
-            if (tracking_ && touch.identifier == first_.identifier) last_ = touch;
+            if (tracking_ && touch.identifier == first_.identifier) follow(touch);
             return {};
         case Phase::up:
             if (!tracking_) return {};
-            if (touch.identifier == first_.identifier) last_ = touch;
+            if (touch.identifier == first_.identifier) follow(touch);
             if (touches_down > 0) {
                 // Another finger is still down: it was never one finger.
                 spoiled_ = true;
@@ -71,9 +72,18 @@ Gesture TouchGestures::on_touch(Phase phase, const Touch& touch, int touches_dow
     return {};
 }
 
+void TouchGestures::follow(const Touch& touch) {
+    last_ = touch;
+    // A nonsense position spoils the tap for good.
+    const double away = distance(first_, touch);
+    if (std::isnan(away) || away > farthest_) farthest_ = away;
+}
+
 Gesture TouchGestures::ended(double shorter_side) {
     const double duration = last_.time_ms - first_.time_ms;
-    const bool tap = distance(first_, last_) <= TapRules::SLOP_CSS_PIXELS && duration >= 0 &&
+    // Never farther than the slop from where it went down, even on the way.
+    const bool tap = farthest_ <= TapRules::SLOP_CSS_PIXELS &&
+                     distance(first_, last_) <= TapRules::SLOP_CSS_PIXELS && duration >= 0 &&
                      duration <= TapRules::LONGEST_MS;
     if (!tap) {
         tap_.reset();
@@ -88,7 +98,7 @@ Gesture TouchGestures::ended(double shorter_side) {
         return {.key = std::nullopt, .toggles_fullscreen = true};
     }
     tap_ = last_;
-    return {};
+    return {.key = std::nullopt, .toggles_fullscreen = false, .tap = true};
 }
 
 }  // namespace browser

@@ -14,7 +14,8 @@ namespace browser {
 //   swipe left    Left arrow  (slower)
 //   swipe right   Right arrow (faster)
 //
-// and a double tap toggles fullscreen, as a double-click does.
+// and a double tap toggles fullscreen, as a double-click does. A tap alone
+// shows or hides the line naming the controls.
 //
 // A swipe is one finger, put down, moved quickly and far in one direction,
 // and lifted: no tap, hold, slow drag, diagonal stroke or touch of two
@@ -34,8 +35,8 @@ struct SwipeRules {
     static constexpr double STRAIGHTNESS = 2;
 };
 
-// A tap is a touch that hardly moves and lifts soon; two taps close in time
-// and place are a double tap.
+// A tap is a touch that hardly moves (not even on the way) and lifts soon;
+// two taps close in time and place are a double tap.
 struct TapRules {
     static constexpr double SLOP_CSS_PIXELS = 10;
     static constexpr double LONGEST_MS = 300;
@@ -57,6 +58,8 @@ struct Gesture {
     std::optional<std::string_view> key;
     // A double tap.
     bool toggles_fullscreen = false;
+    // A tap that is not the second of a double tap (it may be the first).
+    bool tap = false;
 };
 
 // Follows the touches on the page as they go down, move and lift, and says
@@ -79,12 +82,16 @@ class TouchGestures {
     Gesture on_touch(Phase phase, const Touch& touch, int touches_down, double shorter_side);
 
   private:
+    // The first finger moved or lifted here.
+    void follow(const Touch& touch);
     Gesture ended(double shorter_side);
 
     bool tracking_ = false;
     bool spoiled_ = false;
     Touch first_{};
     Touch last_{};
+    // How far the first finger has been from where it went down.
+    double farthest_ = 0;
     // Where and when the last tap lifted, while a second one may follow it.
     std::optional<Touch> tap_;
 };

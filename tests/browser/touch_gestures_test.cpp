@@ -33,7 +33,7 @@ constexpr double PHONE = 390;
 struct GestureCase {
     const char* name;
     std::vector<Step> steps;
-    // What the gestures meant, in order: a key value, or "fullscreen".
+    // What the gestures meant, in order: a key value, "fullscreen" or "tap".
     std::vector<std::string> meant;
     double shorter_side = PHONE;
 };
@@ -71,7 +71,10 @@ TEST_P(TouchGesture, MeansWhatItsKeyWouldOrNothing) {
                               step.touches_down, c.shorter_side);
         if (gesture.toggles_fullscreen) meant.emplace_back("fullscreen");
         if (gesture.key) meant.emplace_back(*gesture.key);
-        EXPECT_FALSE(gesture.toggles_fullscreen && gesture.key) << "a gesture means one thing";
+        if (gesture.tap) meant.emplace_back("tap");
+        EXPECT_LE(int(gesture.toggles_fullscreen) + int(gesture.key.has_value()) + int(gesture.tap),
+                  1)
+            << "a gesture means one thing";
     }
     EXPECT_EQ(meant, c.meant);
 }
@@ -113,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     StrayTouches, TouchGesture,
-    testing::Values(GestureCase{"a_tap_is_none", tap(200, 400, 0), {}},
-                    GestureCase{"a_long_press_is_none", stroke(200, 400, 200, 400, 2000), {}},
+    testing::Values(GestureCase{"a_long_press_is_none", stroke(200, 400, 200, 400, 2000), {}},
                     GestureCase{"a_press_that_creeps_is_none", stroke(200, 400, 230, 400, 700), {}},
                     // Two fingers: a pinch, or a hand resting on the screen, never a
                     // swipe, however far the first moved.
@@ -160,21 +162,39 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Taps, TouchGesture,
     testing::Values(
+        GestureCase{"a_tap_is_a_tap", tap(200, 400, 0), {"tap"}},
+        // Back where it went down, but far away on the way: no tap.
+        GestureCase{"a_stroke_out_and_back_is_no_tap",
+                    {{Phase::down, 1, 200, 400, 0, 1},
+                     {Phase::move, 1, 240, 400, 60, 1},
+                     {Phase::up, 1, 202, 400, 120, 0}},
+                    {}},
+        GestureCase{"a_nonsense_position_on_the_way_is_no_tap",
+                    {{Phase::down, 1, 200, 400, 0, 1},
+                     {Phase::move, 1, std::numeric_limits<double>::quiet_NaN(), 400, 40, 1},
+                     {Phase::move, 1, 201, 400, 60, 1},
+                     {Phase::up, 1, 201, 400, 80, 0}},
+                    {}},
+        GestureCase{"a_double_tap_is_fullscreen",
+                    tap(200, 400, 0) + tap(205, 405, 250),
+                    {"tap", "fullscreen"}},
         GestureCase{
-            "a_double_tap_is_fullscreen", tap(200, 400, 0) + tap(205, 405, 250), {"fullscreen"}},
-        GestureCase{"taps_apart_in_time_are_none", tap(200, 400, 0) + tap(200, 400, 581), {}},
-        GestureCase{"taps_apart_on_the_screen_are_none", tap(100, 400, 0) + tap(200, 400, 250), {}},
+            "taps_apart_in_time_are_two", tap(200, 400, 0) + tap(200, 400, 581), {"tap", "tap"}},
+        GestureCase{"taps_apart_on_the_screen_are_two",
+                    tap(100, 400, 0) + tap(200, 400, 250),
+                    {"tap", "tap"}},
         GestureCase{"a_third_tap_begins_anew",
                     tap(200, 400, 0) + tap(200, 400, 250) + tap(200, 400, 500),
-                    {"fullscreen"}},
+                    {"tap", "fullscreen", "tap"}},
         GestureCase{"four_taps_are_twice",
                     tap(200, 400, 0) + tap(200, 400, 250) + tap(200, 400, 500) + tap(200, 400, 750),
-                    {"fullscreen", "fullscreen"}},
+                    {"tap", "fullscreen", "tap", "fullscreen"}},
         GestureCase{"a_swipe_between_taps_parts_them",
                     tap(200, 400, 0) + stroke(300, 400, 100, 400, 150, 120) + tap(200, 400, 300),
-                    {"ArrowLeft"}},
-        GestureCase{
-            "a_long_press_is_no_tap", stroke(200, 400, 200, 400, 400) + tap(200, 400, 500), {}}),
+                    {"tap", "ArrowLeft", "tap"}},
+        GestureCase{"a_long_press_is_no_tap",
+                    stroke(200, 400, 200, 400, 400) + tap(200, 400, 500),
+                    {"tap"}}),
     CaseName{});
 
 // Every key a swipe stands for is one the page's key table knows, and gives

@@ -226,6 +226,12 @@ class Driver:
         """The viewport as PNG bytes."""
         raise NotImplementedError
 
+    def set_safe_area(self, top, right, bottom, left):
+        """How far in from each side of the viewport its safe area begins,
+        in CSS pixels, as a phone's notch and rounded corners make it (for
+        pages loaded from now on)."""
+        raise Unsupported(self.limits.get("safe_area", "no safe area here"))
+
     def log_errors(self):
         """Errors the engine's own log has from the page (uncaught errors,
         console.error); empty where the engine has no log."""

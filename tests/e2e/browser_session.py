@@ -31,19 +31,20 @@ EGA_RGB = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170
 
 # Reads, in one go (the program cannot run in between), the count of
 # whole-page changes and the canvas shown (one of the screen's, each holding
-# a picture) as colour attributes, one hex digit a
-# pixel: the canvas holds the page enlarged by whole factors, so the top left
-# pixel of each block is the page's own. A colour off the palette reads "?".
+# a picture) as colour attributes, one hex digit a pixel: the canvas holds
+# the page finished at its size, a page pixel two or more canvas pixels each
+# way, so the canvas pixel at each page pixel's centre is that page pixel's
+# own colour. A colour off the palette reads "?".
 READ_CANVAS = """(() => {
   const screen = document.getElementById('screen');
   const canvas = screen.querySelector('canvas.shown');
-  const fx = canvas.width / %(w)d, fy = canvas.height / %(h)d;
   const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
   const palette = new Map(%(palette)s.map((c, i) => [c[0] << 16 | c[1] << 8 | c[2], i]));
   let out = '';
   for (let r = 0; r < %(h)d; r++) {
+    const y = Math.floor((r + 0.5) * canvas.height / %(h)d);
     for (let c = 0; c < %(w)d; c++) {
-      const i = ((r * fy) * canvas.width + c * fx) * 4;
+      const i = (y * canvas.width + Math.floor((c + 0.5) * canvas.width / %(w)d)) * 4;
       const a = palette.get(data[i] << 16 | data[i + 1] << 8 | data[i + 2]);
       out += a === undefined ? '?' : a.toString(16);
     }
@@ -51,8 +52,8 @@ READ_CANVAS = """(() => {
   return [Number(screen.dataset.pageChanges || 0), out];
 })()""" % {"w": PAGE_WIDTH, "h": PAGE_HEIGHT, "palette": [list(c) for c in EGA_RGB]}
 
-# A page as the browser shows it, 960 x 720 CSS pixels: the picture's
-# whole factor of three and the small remainder the browser filters.
+# A page as the browser shows it, 960 x 720 CSS pixels: three canvas pixels
+# a page pixel across, 3.6 down.
 VIEWPORT = (960, 720)
 
 
@@ -62,11 +63,15 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
                       ".webmanifest": "application/manifest+json"}
     # name -> a script that runs before anything else of the page
     variants = {}
+    # name -> a threading.Event that a request for it waits for
+    held = {}
 
     def do_GET(self):
         name = self.path.split("?")[0].lstrip("/")
+        if name in self.held:
+            self.held[name].wait()
         if name in self.variants:
-            with open(os.path.join(WEB_BUILD, "index.html"), encoding="utf-8") as f:
+            with open(os.path.join(self.directory, "index.html"), encoding="utf-8") as f:
                 script = f"<script>{self.variants[name]}</script>"
                 page = f.read().replace("<head>", "<head>" + script, 1)
             body = page.encode()
@@ -83,15 +88,18 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class PageServer:
-    """The page's folder on a port of its own, with pages made from
-    index.html that run a script first (`variants`: name -> script)."""
+    """The page's folder (`directory`, the build's unless given) on a port of
+    its own, with pages made from index.html that run a script first
+    (`variants`: name -> script)."""
 
-    def __init__(self, variants=None):
-        if not os.path.exists(os.path.join(WEB_BUILD, "index.html")):
-            pytest.fail(f"no page in {WEB_BUILD}; run make web first", pytrace=False)
-        handler = type("Handler", (QuietHandler,), {"variants": dict(variants or {})})
+    def __init__(self, variants=None, directory=WEB_BUILD):
+        if not os.path.exists(os.path.join(directory, "index.html")):
+            pytest.fail(f"no page in {directory}; run make web first", pytrace=False)
+        self.held = {}
+        handler = type("Handler", (QuietHandler,), {"variants": dict(variants or {}),
+                                                    "held": self.held})
         self.server = http.server.ThreadingHTTPServer(
-            ("127.0.0.1", 0), functools.partial(handler, directory=WEB_BUILD))
+            ("127.0.0.1", 0), functools.partial(handler, directory=directory))
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         self.stopped = False
@@ -99,22 +107,106 @@ class PageServer:
     def url(self, name="index.html"):
         return f"http://127.0.0.1:{self.server.server_address[1]}/{name}"
 
+    def hold_back(self, name):
+        """Requests for `name` wait, from now on, until the Event this gives
+        is set."""
+        self.held[name] = threading.Event()
+        return self.held[name]
+
     def stop(self):
         """Gone: nothing listens on its port any more."""
         if not self.stopped:
             self.stopped = True
+            for release in self.held.values():
+                release.set()
             self.server.shutdown()
             self.server.server_close()
             self.thread.join()
 
 
+# A gamepad of the standard mapping that the test presses (spindlesPad.press),
+# behind navigator.getGamepads as a browser gives it: no pad until its first
+# press, which also fires gamepadconnected; `mapping` '' for a pad the browser
+# does not know.
+SCRIPTED_PAD = """(() => {
+  const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+  const pad = {id: 'Scripted pad', index: 0, connected: true, mapping: '%s', timestamp: 0,
+               axes: [0, 0, 0, 0], buttons: buttons};
+  let known = false;
+  Object.defineProperty(navigator, 'getGamepads', {configurable: true,
+    value: () => [known ? pad : null, null, null, null]});
+  const set = (button, down) => {
+    buttons[button] = {pressed: down, touched: down, value: down ? 1 : 0};
+    pad.timestamp = performance.now();
+  };
+  window.spindlesPad = {
+    press: (button, ms) => {
+      set(button, true);
+      if (!known) { known = true; window.dispatchEvent(new Event('gamepadconnected')); }
+      setTimeout(() => set(button, false), ms);
+    },
+  };
+})();"""
+
+# A screen wake lock the test watches (spindlesWakeLock.calls): granted,
+# refused, or the browser's own one passed through; the browser lets a lock go
+# when the tab is hidden, as browsers do.
+WATCHED_WAKE_LOCK = """(() => {
+  const calls = [];
+  window.spindlesWakeLock = {calls: calls};
+  const own = navigator.wakeLock;
+  const grant = () => {
+    const lock = new EventTarget();
+    lock.released = false;
+    lock.release = () => {
+      if (!lock.released) { lock.released = true; calls.push('release');
+                            lock.dispatchEvent(new Event('release')); }
+      return Promise.resolve();
+    };
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'hidden' && !lock.released) {
+        lock.released = true; calls.push('let go while hidden');
+        lock.dispatchEvent(new Event('release'));
+      }
+    });
+    return lock;
+  };
+  const answers = {
+    granted: () => Promise.resolve(grant()),
+    refused: () => Promise.reject(new DOMException('not allowed', 'NotAllowedError')),
+    own: type => own.request(type),
+  };
+  Object.defineProperty(navigator, 'wakeLock', {configurable: true, value: {
+    request: type => { calls.push('request ' + type); return answers['%s'](type); }}});
+})();"""
+
+# screen.orientation.lock, watched (spindlesOrientation) and refused, as a
+# desktop browser refuses it.
+WATCHED_ORIENTATION = """(() => {
+  window.spindlesOrientation = [];
+  const lock = orientation => {
+    spindlesOrientation.push(orientation);
+    return Promise.reject(new DOMException('not here', 'NotSupportedError'));
+  };
+  if (screen.orientation) {
+    Object.defineProperty(screen.orientation, 'lock', {configurable: true, value: lock});
+  } else {
+    Object.defineProperty(screen, 'orientation', {configurable: true, value: {lock: lock}});
+  }
+})();"""
+
 # The pages made from index.html for the tests: a browser that gives the
-# canvas no 2D context (no display), and a controls line that would stay
-# for minutes.
+# canvas no 2D context (no display), scripted gamepads, and the wake lock and
+# the screen's orientation watched.
 VARIANTS = {
     "no_canvas.html": "HTMLCanvasElement.prototype.getContext = () => null;",
-    "slow_fade.html": "addEventListener('DOMContentLoaded', () => {"
-                      " SpindlesPage.CONTROLS_SHOWN_MS = 600000; });",
+    "scripted_pad.html": SCRIPTED_PAD % "standard",
+    "unknown_pad.html": SCRIPTED_PAD % "",
+    "wake_lock_granted.html": WATCHED_WAKE_LOCK % "granted",
+    "wake_lock_refused.html": WATCHED_WAKE_LOCK % "refused",
+    "wake_lock_own.html": WATCHED_WAKE_LOCK % "own",
+    "no_wake_lock.html": "delete Navigator.prototype.wakeLock;",
+    "watched_orientation.html": WATCHED_ORIENTATION,
 }
 
 
@@ -145,9 +237,11 @@ def file_url(name):
 class Page:
     """The tab with spindles in it."""
 
-    def __init__(self, driver, server):
+    def __init__(self, driver, server, name="index.html"):
         self.driver = driver
         self.server = server
+        # The page open() opens unless told.
+        self.name = name
         # Set by a test whose page is meant to report errors.
         self.errors_expected = False
 
@@ -155,11 +249,11 @@ class Page:
     def engine(self):
         return self.driver.engine
 
-    def open(self, name="index.html", width=VIEWPORT[0], height=VIEWPORT[1], ratio=1, url=None):
-        """The page `name` from the test's server (or any `url`) at a
-        viewport of `width` x `height` CSS pixels."""
+    def open(self, name=None, width=VIEWPORT[0], height=VIEWPORT[1], ratio=1, url=None):
+        """The page `name` (its own unless given) from the test's server (or
+        any `url`) at a viewport of `width` x `height` CSS pixels."""
         self.resize(width, height, ratio)
-        self.driver.navigate(url or self.server.url(name))
+        self.driver.navigate(url or self.server.url(name or self.name))
 
     def resize(self, width, height, ratio=1):
         self.driver.set_viewport(width, height, ratio)
@@ -195,6 +289,15 @@ class Page:
         return self.evaluate("(() => { const c = document.getElementById('controls');"
                              " return !c || c.hidden ? null : c.textContent; })()")
 
+    def controls_and_canvas(self):
+        """(the controls line as controls() gives it, page changes, the
+        canvas's colour attributes), read in one go."""
+        line, (count, digits) = self.evaluate(
+            "[(() => { const c = document.getElementById('controls');"
+            " return !c || c.hidden ? null : c.textContent; })(), " + READ_CANVAS + "]")
+        assert "?" not in digits, "the canvas shows a colour off the EGA palette"
+        return line, count, bytes(int(d, 16) for d in digits)
+
     def key(self, name, alt=False):
         """A press of a named key, as the keyboard sends it."""
         self.driver.press(name, alt)
@@ -213,6 +316,11 @@ class Page:
 
     def tap(self, x=200, y=200):
         self.driver.touch([[(x, y)]])
+
+    def pad_press(self, button, ms=120):
+        """A press of a button of the scripted gamepad (the standard
+        mapping's numbers), held for `ms`: longer than an animation frame."""
+        self.evaluate(f"spindlesPad.press({int(button)}, {int(ms)})")
 
     def errors(self):
         """What the engine's log and the page itself noted as errors."""
@@ -261,13 +369,14 @@ def start_browser(engine, work_dir):
 
 @pytest.fixture
 def open_page(start_browser, page_server):
-    """open_page(touch_screen=False, needs=()) gives a Page in a new
-    browser, not yet opened; at the end, neither the engine nor the page may
-    have noted an error unless the case expects one."""
+    """open_page(touch_screen=False, needs=(), name="index.html") gives a Page
+    in a new browser, not yet opened, which opens `name` unless told; at the
+    end, neither the engine nor the page may have noted an error unless the
+    case expects one."""
     pages = []
 
-    def new(touch_screen=False, needs=()):
-        page = Page(start_browser(touch_screen, needs), page_server)
+    def new(touch_screen=False, needs=(), name="index.html"):
+        page = Page(start_browser(touch_screen, needs), page_server, name)
         pages.append(page)
         return page
     yield new

@@ -77,6 +77,10 @@ class Chromium(Driver):
     def screenshot_png(self):
         return base64.b64decode(self.tab.send("Page.captureScreenshot", format="png")["data"])
 
+    def set_safe_area(self, top, right, bottom, left):
+        self.tab.send("Emulation.setSafeAreaInsetsOverride",
+                      insets={"top": top, "right": right, "bottom": bottom, "left": left})
+
     def log_errors(self):
         self.tab.pump(0.05)
         errors = []

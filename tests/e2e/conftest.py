@@ -32,6 +32,7 @@ DEFAULT_SHOWN_PAGES = os.path.join(SOURCE_ROOT, "build", "tests", "screensaver",
                                    "screensaver_shown_pages")
 DEFAULT_GL_PROBE = os.path.join(SOURCE_ROOT, "build", "tests", "window",
                                 "window_gl_renderer_probe")
+DEFAULT_ENLARGED = os.path.join(SOURCE_ROOT, "build", "tests", "core", "core_enlarged_picture")
 DEFAULT_PAGE_TIMELINE = os.path.join(SOURCE_ROOT, "build", "tests", "memory",
                                      "spindles_page_timeline")
 
@@ -48,6 +49,8 @@ def pytest_addoption(parser):
                     help="the screensaver_shown_pages tool (default: %(default)s)")
     group.addoption("--gl-probe", default=DEFAULT_GL_PROBE,
                     help="the window_gl_renderer_probe tool (default: %(default)s)")
+    group.addoption("--enlarged", default=DEFAULT_ENLARGED,
+                    help="the core_enlarged_picture tool (default: %(default)s)")
     group.addoption("--page-timeline", default=DEFAULT_PAGE_TIMELINE,
                     help="the spindles_page_timeline tool (default: %(default)s)")
     group.addoption("--time-limit", type=int, default=180,
@@ -197,6 +200,20 @@ def expected_page(request):
         assert len(out) == PAGE_WIDTH * PAGE_HEIGHT, "the expected picture has the wrong size"
         return out
     return page
+
+
+@pytest.fixture(scope="session")
+def enlarged_picture(request):
+    """enlarged_picture(page, width, height): the RGB bytes of the page (320x200
+    colour attributes) as the core's enlargement finishes it at that size."""
+    tool = executable(request.config.getoption("enlarged"), "--enlarged")
+
+    def picture(page, width, height):
+        out = subprocess.run([tool, str(width), str(height)], input=page, capture_output=True,
+                             check=True, timeout=60).stdout
+        assert len(out) == 3 * width * height, "the enlarged picture has the wrong size"
+        return out
+    return picture
 
 
 @pytest.fixture(scope="session")

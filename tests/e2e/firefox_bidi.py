@@ -97,6 +97,8 @@ class Firefox(ActionsDriver):
     limits = {
         "fullscreen": "Firefox under automation denies fullscreen here: its tab never has "
                       "the focus (document.hasFocus() is false, headless or on an X display)",
+        "safe_area": "neither WebDriver BiDi nor a preference gives Firefox's viewport a "
+                     "safe area",
     }
 
     def __init__(self, process, port, width, height):

@@ -5,16 +5,22 @@ gives in memory, its pacing by the browser's frames, its keys and touches,
 its end, its layout, its controls line, and the page as an installable,
 offline one."""
 
+import json
 import os
+import re
+import shutil
 import statistics
+import subprocess
+import sys
 import time
 
 import pytest
 
 import browser_driver
-from browser_session import (ONE_FILE, VIEWPORT, WEB_BUILD, Page, PageServer,  # noqa: F401
-                             engine, file_url, open_page, page, page_server, start_browser)
-from harness import (DOT, FATAL_LINES, NO_DISPLAY_LINE, PAGE_HEIGHT, PAGE_WIDTH, intervals,
+from browser_session import (ONE_FILE, SOURCE_ROOT, VIEWPORT, WEB_BUILD, Page,  # noqa: F401
+                             PageServer, engine, file_url, open_page, page, page_server,
+                             start_browser)
+from harness import (DOT, FATAL_LINES, NO_DISPLAY_LINE, intervals,
                      pause_off_the_beat, session_processes, wait_until)
 from test_window import mismatches
 from x_session import XSession
@@ -31,27 +37,42 @@ PAGES = 6
 # fetches.
 BYTE_BUDGET = 250_000
 
-# Each thing a user does, by keyboard and by touch screen.
+# Each thing a user does, by keyboard, by touch screen and by gamepad (the
+# standard mapping's buttons): A or Start, B or Back, the D-pad's left and
+# right.
 ACTIONS = {
-    "skip": ("Enter", "up"),
-    "end": ("Escape", "down"),
-    "slower": ("ArrowLeft", "left"),
-    "faster": ("ArrowRight", "right"),
+    "skip": ("Enter", "up", 0),
+    "skip_by_start": ("Enter", "up", 9),
+    "end": ("Escape", "down", 1),
+    "end_by_back": ("Escape", "down", 8),
+    "slower": ("ArrowLeft", "left", 14),
+    "faster": ("ArrowRight", "right", 15),
 }
-WAYS = ["keys", "touches"]
+WAYS = ["keys", "touches", "pad"]
+# A button of the standard mapping that stands for no key (Y): it makes the
+# gamepad known to the page and does nothing else.
+UNMAPPED_BUTTON = 3
+# What the end line says to run it again, by what the user holds.
+RUN_AGAIN = {"keys": "Press a key or click to run it again",
+             "touches": "Tap to run it again",
+             "pad": "Press A to run it again"}
 
 
 def open_for(open_page, way, needs=()):
-    """A Page in a browser with a keyboard, or a phone's touch screen."""
-    return open_page(touch_screen=way == "touches", needs=needs)
+    """A Page in a browser with a keyboard, a phone's touch screen, or a
+    keyboard and a (scripted) gamepad."""
+    return open_page(touch_screen=way == "touches", needs=needs,
+                     name="scripted_pad.html" if way == "pad" else "index.html")
 
 
 def act(page, way, action):
-    key, swipe = ACTIONS[action]
+    key, swipe, button = ACTIONS[action]
     if way == "keys":
         page.key(key)
-    else:
+    elif way == "touches":
         page.swipe(swipe)
+    else:
+        page.pad_press(button)
 
 
 def page_changes_after_step(step):
@@ -147,6 +168,29 @@ def test_page_loads_without_errors_and_shows_the_canvas(page):
     assert page.text_screen() is None
 
 
+@pytest.mark.parametrize("way", ["keys", "touches"])
+def test_a_resize_or_a_touch_before_the_program_is_ready_is_no_error(open_page, page_server, way):
+    # A phone turned, or a finger on the screen, while the WebAssembly is
+    # still on its way: the page has nothing to act on yet, and says nothing.
+    page = open_for(open_page, way)
+    release = page_server.hold_back("spindles.wasm")
+    page.open(width=700, height=500)
+    assert page.evaluate("SpindlesPage.programReady") is False
+    page.resize(900, 600)
+    page.evaluate("dispatchEvent(new Event('resize'))")
+    if way == "touches":
+        page.tap()
+        page.swipe("left")
+    time.sleep(0.3)
+    assert page.evaluate("SpindlesPage.programReady") is False, "the WebAssembly was not held"
+    release.set()
+    page.wait_for_page_changes(MODE_SWITCH + 5)
+    # Laid out for the viewport as it is now.
+    box = page.evaluate("(() => { const r = document.getElementById('screen')"
+                        ".getBoundingClientRect(); return [r.width, r.height]; })()")
+    assert box == [800, 600]
+
+
 @pytest.mark.parametrize("origin, steps", [("served", DOTS_DRAWN), ("served", 700),
                                            ("one_file", DOTS_DRAWN)],
                          ids=["ninety_dots", "into_the_second_spindle", "one_file_page"])
@@ -191,6 +235,56 @@ def test_the_screen_shows_the_pages_of_the_same_run(page, expected_page):
         wrong = min((mismatches(picture, expected) for expected in pages), key=len)
         assert not wrong, (f"the screen shows none of the six pages: {len(wrong)} places "
                            f"differ from the nearest, first {wrong[:5]}")
+
+
+# The picture's rectangle in device pixels, and its canvas's pixels.
+PICTURE_BOX = """(() => { const s = document.getElementById('screen');
+  const r = s.getBoundingClientRect(), c = s.querySelector('canvas.shown'),
+        ratio = devicePixelRatio;
+  return [Math.round(r.left * ratio), Math.round(r.top * ratio), Math.round(r.width * ratio),
+          Math.round(r.height * ratio), c.width, c.height]; })()"""
+
+
+def differences(picture, x0, y0, width, height, rgb):
+    """Where the screenshot's rectangle differs from `rgb` (the picture's
+    own bytes): (count, the first few as (x, y, shown, expected))."""
+    count, first = 0, []
+    for y in range(height):
+        for x in range(width):
+            i = 3 * (y * width + x)
+            shown, expected = picture.at(x0 + x, y0 + y), tuple(rgb[i:i + 3])
+            if shown != expected:
+                count += 1
+                if len(first) < 5:
+                    first.append((x, y, shown, expected))
+    return count, first
+
+
+@pytest.mark.parametrize("width, height, ratio", [(1000, 700, 1), (700, 500, 1.5)],
+                         ids=["between_whole_factors", "fractional_pixel_ratio"])
+def test_the_screen_shows_the_cores_enlargement_pixel_for_pixel(open_page, expected_page,
+                                                                 enlarged_picture, width, height,
+                                                                 ratio):
+    # 933 x 700 device pixels (2.9 across, 3.5 down) and 1000 x 750 at 1.5:
+    # every engine, and the window, show the same pixels at the same size.
+    page = open_page(needs=["device_pixel_ratio"] if ratio != 1 else [])
+    page.open(width=width, height=height, ratio=ratio)
+    page.wait_for_page_changes(MODE_SWITCH)
+    send_enter_after_page_steps(page, DOTS_DRAWN)
+    page.wait_for_page_changes(DOTS_DRAWN + 5)
+    x0, y0, w, h, canvas_w, canvas_h = page.evaluate(PICTURE_BOX)
+    assert (canvas_w, canvas_h) == (w, h)
+    pictures = [enlarged_picture(expected_page(DOTS_DRAWN - 1, 2 * (n - 1)), w, h)
+                for n in range(1, PAGES + 1)]
+    for _ in range(3):
+        shot = page.screenshot()
+        assert (shot.width, shot.height) == (round(width * ratio), round(height * ratio))
+        nearest = min((differences(shot, x0, y0, w, h, rgb) for rgb in pictures),
+                      key=lambda d: d[0])
+        assert nearest[0] == 0, (f"the screen differs from the nearest of the six pages at "
+                                 f"{nearest[0]} pixels, first {nearest[1]}")
+        bars = [shot.at(x, y) for x in range(0, x0, 5) for y in range(0, shot.height, 7)]
+        assert set(bars) <= {(0, 0, 0)}, "light beside the picture"
 
 
 def watch_idle_sleeps(page):
@@ -272,8 +366,10 @@ def test_a_count_down_longer_than_a_frame_waits_for_the_next_frame(page):
     assert len(steady) >= 0.8 * len(counts), f"frames between changes: {counts}"
 
 
-@pytest.mark.parametrize("way", WAYS)
-def test_skipping_the_drawing_goes_to_playback(open_page, way):
+@pytest.mark.parametrize("way, action", [(way, "skip") for way in WAYS] +
+                         [("pad", "skip_by_start")],
+                         ids=[*WAYS, "pad_start"])
+def test_skipping_the_drawing_goes_to_playback(open_page, way, action):
     page = open_for(open_page, way)
     page.open()
     page.wait_for_page_changes(DOTS_DRAWN)
@@ -281,7 +377,7 @@ def test_skipping_the_drawing_goes_to_playback(open_page, way):
     # Every look at the keyboard in the drawing takes Enter, so one skip is
     # enough; a second would end playback if the first had been taken while
     # a busy browser was slow to show it.
-    act(page, way, "skip")
+    act(page, way, action)
     wait_until("playback", lambda: shows_playback(page), timeout=10)
 
 
@@ -300,6 +396,8 @@ ENDINGS = {
     "enter_then_a_key": ("keys", "skip", "key"),
     "enter_then_a_click": ("keys", "skip", "click"),
     "swipe_down_then_a_tap": ("touches", "end", "tap"),
+    "pad_b_then_a": ("pad", "end", "pad"),
+    "pad_back_then_a": ("pad", "end_by_back", "pad"),
 }
 
 
@@ -310,7 +408,7 @@ def test_ending_playback_shows_the_end_screen_and_it_runs_again(open_page, endin
     start_playback(page)
     press_until(page, way, action, "the end screen", lambda: page.text_screen() is not None)
     text = page.text_screen()
-    assert ENDED in text and "run it again" in text
+    assert ENDED in text and RUN_AGAIN[way] in text
     assert not page.canvas_shown()
     # The end is final: no page change after it.
     changes = page.page_changes()
@@ -320,10 +418,62 @@ def test_ending_playback_shows_the_end_screen_and_it_runs_again(open_page, endin
         page.key("a")
     elif again == "click":
         page.click()
-    else:
+    elif again == "tap":
         page.tap()
+    else:
+        page.pad_press(ACTIONS["skip"][2])
     page.wait_for_page_changes(changes + 5)
     assert page.canvas_shown()
+    assert page.text_screen() is None
+
+
+def watch_keys(page):
+    """Notes, from now on, every key the page is given (spindlesKeys)."""
+    page.evaluate("window.spindlesKeys = [];"
+                  " addEventListener('keydown', e => spindlesKeys.push(e.key));")
+
+
+def keys_given(page):
+    return page.evaluate("spindlesKeys")
+
+
+@pytest.mark.parametrize("name, button, key, pad_words",
+                         [("scripted_pad.html", UNMAPPED_BUTTON, None, True),
+                          ("scripted_pad.html", 15, "ArrowRight", True),
+                          ("unknown_pad.html", 15, None, False)],
+                         ids=["a_button_of_no_key", "d_pad_right", "a_pad_of_no_known_mapping"])
+def test_a_gamepad_is_known_from_its_first_press(open_page, name, button, key, pad_words):
+    page = open_page(name=name)
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH)
+    watch_keys(page)
+    assert "Enter skips" in page.controls(), "the keys, while no gamepad is known"
+    page.pad_press(button)
+    if key:
+        wait_until("the press's key", lambda: keys_given(page), timeout=5)
+    else:
+        time.sleep(0.5)
+    assert keys_given(page) == ([key] if key else [])
+    line = page.controls()
+    assert ("A or Start" in line) == pad_words, line
+
+
+def test_a_held_button_is_one_press_and_each_press_one_key(open_page):
+    page = open_page(name="scripted_pad.html")
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH)
+    watch_keys(page)
+    page.pad_press(15, ms=1500)
+    time.sleep(2.0)
+    assert keys_given(page) == ["ArrowRight"], "a held button pressed more than once"
+    for _ in range(3):
+        page.pad_press(14, ms=150)
+        time.sleep(0.4)
+    # Two buttons at once (in the drawing, which drops them): two keys.
+    page.evaluate("spindlesPad.press(1, 150); spindlesPad.press(8, 150)")
+    wait_until("every key", lambda: len(keys_given(page)) >= 6, timeout=5)
+    time.sleep(0.3)
+    assert keys_given(page) == ["ArrowRight", *["ArrowLeft"] * 3, "Escape", "Escape"]
     assert page.text_screen() is None
 
 
@@ -406,30 +556,108 @@ def black(attributes):
     return not any(attributes)
 
 
-@pytest.mark.parametrize("way, words", [("keys", ("Enter", "Esc")), ("touches", ("Swipe",))],
-                         ids=WAYS)
-def test_the_controls_line_names_the_controls_and_fades_while_the_picture_is_black(open_page,
-                                                                                   way, words):
+# Words the controls line has for each of what the user holds.
+CONTROLS_WORDS = {"keys": ("Enter", "Esc", "Alt+Enter"),
+                  "touches": ("Swipe up", "swipe down", "double tap", "tap"),
+                  "pad": ("A or Start", "D-pad", "B or Back")}
+
+def take_up(page, way):
+    """Makes what the user holds known to the page: a gamepad only becomes
+    known at its first press."""
+    if way == "pad":
+        page.pad_press(UNMAPPED_BUTTON)
+        wait_until("the gamepad known", lambda: "A or Start" in (page.controls() or ""),
+                   timeout=5)
+
+
+@pytest.mark.parametrize("way", WAYS)
+def test_the_controls_line_names_what_the_user_holds_and_stays_until_the_first_dots(open_page,
+                                                                                     way):
     page = open_for(open_page, way)
     page.open()
     page.wait_for_page_changes(MODE_SWITCH)
+    take_up(page, way)
     line = page.controls()
     assert line is not None, "no controls line at the start"
-    for word in words:
+    for word in CONTROLS_WORDS[way]:
         assert word in line
-    assert black(page.canvas_attributes()[1]), "the picture is black under the line"
-    wait_until("the line to fade", lambda: page.controls() is None, timeout=10)
-    changes, shown = page.canvas_attributes()
-    assert black(shown), f"the line was still there at a picture with dots ({changes} changes)"
-
-
-def test_the_controls_line_goes_at_the_first_picture_with_dots(page):
-    # A line that would stay for minutes: it goes when the dots come.
-    page.open("slow_fade.html")
-    page.wait_for_page_changes(MODE_SWITCH + 10)
-    assert page.controls() is not None
-    wait_until("dots", lambda: not black(page.canvas_attributes()[1]), timeout=30, interval=0.05)
+    # Read with the picture in one go: there while every picture is black,
+    # gone with the first that has dots (later ones may be black again).
+    reads = 0
+    while True:
+        line, changes, shown = page.controls_and_canvas()
+        reads += 1
+        if not black(shown):
+            break
+        assert line is not None, f"the line went at a black picture ({changes} changes)"
+        assert changes < 2000, "no dots in the drawing"
+    assert line is None, f"the line is still there at the first dots ({changes} changes)"
+    assert reads > 10
+    time.sleep(0.3)
     assert page.controls() is None
+
+
+def test_a_tap_shows_the_controls_line_again_and_hides_it(open_page):
+    page = open_page(touch_screen=True)
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH)
+    assert page.controls() is not None
+    # Taps far enough apart in time to be no double tap.
+    gap = 0.6
+    page.tap()
+    wait_until("the line hidden by a tap", lambda: page.controls() is None, timeout=5)
+    time.sleep(gap)
+    page.tap()
+    line = wait_until("the line shown again", page.controls, timeout=5)
+    assert all(word in line for word in CONTROLS_WORDS["touches"])
+    # A swipe hides it: whoever swipes knows the controls. Sideways, the
+    # drawing takes it as an arrow and drops it.
+    page.swipe("left")
+    wait_until("the line hidden by a swipe", lambda: page.controls() is None, timeout=5)
+    # Over the picture with dots too, until the next tap.
+    page.wait_for_page_changes(DOTS_DRAWN)
+    time.sleep(gap)
+    page.tap()
+    wait_until("the line over the dots", page.controls, timeout=5)
+    time.sleep(1.0)
+    assert page.controls() is not None, "the line went by itself"
+    page.tap()
+    wait_until("the line hidden again", lambda: page.controls() is None, timeout=5)
+    assert page.text_screen() is None, "a tap ended the drawing"
+
+
+# Each word of the line, as the browser lays it out: the distinct tops of the
+# rectangles of its letters (more than one: broken across lines), and the
+# line's height.
+WORDS_LAID_OUT = """(() => {
+  const line = document.getElementById('controls');
+  const broken = [];
+  const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const words = /\\S+/g;
+    for (let word = words.exec(node.data); word; word = words.exec(node.data)) {
+      const range = document.createRange();
+      range.setStart(node, word.index);
+      range.setEnd(node, word.index + word[0].length);
+      const tops = new Set(Array.from(range.getClientRects(), r => Math.round(r.top)));
+      if (tops.size > 1) broken.push(word[0]);
+    }
+  }
+  return [broken, line.getBoundingClientRect().height];
+})()"""
+
+
+@pytest.mark.parametrize("way", WAYS)
+def test_the_controls_line_breaks_between_words_on_a_narrow_screen(open_page, way):
+    page = open_for(open_page, way)
+    # A phone held upright.
+    page.open(width=450, height=740)
+    page.wait_for_page_changes(MODE_SWITCH)
+    take_up(page, way)
+    assert page.controls() is not None
+    broken, height = page.evaluate(WORDS_LAID_OUT)
+    assert height > 40, "the line fits on one line: nothing to break"
+    assert broken == [], f"words broken across lines: {broken}"
 
 
 @pytest.mark.parametrize("width, height, ratio", [(1024, 768, 1), (1600, 600, 1), (500, 900, 1),
@@ -451,10 +679,11 @@ def test_a_resized_viewport_keeps_four_by_three_and_the_centre(open_page, width,
     assert w / h == pytest.approx(4 / 3, abs=0.01)
     assert left == pytest.approx((width - w) / 2, abs=1)
     assert top == pytest.approx((height - h) / 2, abs=1)
-    # Whole factors of the page first; the browser filters the rest.
-    assert canvas_w % PAGE_WIDTH == 0 and canvas_h % PAGE_HEIGHT == 0
-    assert abs(w * ratio - canvas_w) <= PAGE_WIDTH / 2 + 1
-    assert abs(h * ratio - canvas_h) <= PAGE_HEIGHT / 2 + 1
+    # The canvases have the rectangle's own device pixels.
+    assert canvas_w == round(w * ratio) and canvas_h == round(h * ratio)
+    # And hold the page finished at that size: a page pixel's centre shows
+    # the page's own colour.
+    page.canvas_attributes()
 
 
 def test_a_hidden_tab_draws_nothing_and_takes_up_again(page):
@@ -559,6 +788,16 @@ def test_the_page_is_installable_with_the_finished_picture_as_its_icons(page):
     width, height, blue = read_icon(page, page.evaluate(
         "document.querySelector('link[rel=icon]').href"))
     assert (width, height) == (32, 32) and blue > 0
+    # Added to an Apple home screen: its own icon, and it opens on its own,
+    # in black.
+    width, height, blue = read_icon(page, page.evaluate(
+        "document.querySelector('link[rel=apple-touch-icon]').href"))
+    assert (width, height) == (180, 180) and blue > 0
+    apple = page.evaluate("Object.fromEntries(Array.from(document.querySelectorAll("
+                          "'meta[name^=apple-mobile-web-app]'), m => [m.name, m.content]))")
+    assert apple["apple-mobile-web-app-capable"] == "yes"
+    assert apple["apple-mobile-web-app-status-bar-style"] == "black"
+    assert page.evaluate("getComputedStyle(document.body).backgroundColor") == "rgb(0, 0, 0)"
     if page.engine == "chromium":
         # Only Chromium says what it would need to install the page.
         errors = page.driver.tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
@@ -580,9 +819,155 @@ def test_after_one_visit_it_plays_with_the_server_gone(open_page, page_server):
     page.wait_for_page_changes(page.page_changes() + 30)
 
 
+def wake_lock_calls(page):
+    return page.evaluate("spindlesWakeLock.calls")
+
+
+def test_the_screen_stays_awake_from_the_first_page_until_the_end_line(open_page):
+    page = open_page(name="wake_lock_granted.html")
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH + 2)
+    asked = ["request screen"]
+    wait_until("the wake lock", lambda: wake_lock_calls(page) == asked, timeout=5)
+    # Hidden, the browser lets it go; shown again, the page asks anew.
+    page.driver.hide()
+    wait_until("a hidden tab", lambda: page.evaluate("document.visibilityState") == "hidden",
+               timeout=5)
+    page.driver.show()
+    asked += ["let go while hidden", "request screen"]
+    wait_until("the wake lock again", lambda: wake_lock_calls(page) == asked, timeout=5)
+    # Playback of pages with dots, so that it can be told from the drawing.
+    page.wait_for_page_changes(DOTS_DRAWN)
+    page.key("Enter")
+    wait_until("playback", lambda: shows_playback(page), timeout=10)
+    assert wake_lock_calls(page) == asked, "asked for while held"
+    press_until(page, "keys", "end", "the end screen", lambda: page.text_screen() is not None)
+    asked += ["release"]
+    wait_until("the wake lock let go", lambda: wake_lock_calls(page) == asked, timeout=5)
+    time.sleep(0.5)
+    assert wake_lock_calls(page) == asked, "the end line keeps the screen awake"
+    changes = page.page_changes()
+    page.key("a")
+    page.wait_for_page_changes(changes + 5)
+    assert wake_lock_calls(page) == asked + ["request screen"]
+
+
+@pytest.mark.parametrize("name", ["wake_lock_refused.html", "wake_lock_own.html",
+                                  "no_wake_lock.html"],
+                         ids=["refused", "the_browsers_own", "none"])
+def test_without_a_wake_lock_it_plays_as_it_would(open_page, name):
+    page = open_page(name=name)
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH + 30)
+    if name != "no_wake_lock.html":
+        assert "request screen" in wake_lock_calls(page)
+    page.driver.hide()
+    wait_until("a hidden tab", lambda: page.evaluate("document.visibilityState") == "hidden",
+               timeout=5)
+    page.driver.show()
+    page.wait_for_page_changes(page.page_changes() + 30)
+    assert page.text_screen() is None
+
+
+def test_the_picture_stays_inside_the_safe_area(open_page):
+    # A phone held sideways, its notch on one side and rounded corners on
+    # both, its home bar below: the picture fits between them, centred
+    # there, the rest black.
+    page = open_page(touch_screen=True, needs=["safe_area"])
+    page.driver.set_safe_area(top=0, right=47, bottom=21, left=47)
+    page.open(width=844, height=390)
+    page.wait_for_page_changes(MODE_SWITCH + 2)
+    box = page.evaluate("(() => { const r = document.getElementById('screen')"
+                        ".getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()")
+    assert box == pytest.approx([176, 0, 492, 369], abs=0.5)
+    line = page.evaluate("document.getElementById('controls').getBoundingClientRect().bottom")
+    assert line <= 390 - 21, "the controls line under the home bar"
+
+
+def kept_for_offline(page):
+    wait_until("the page kept for offline visits", lambda: page.evaluate(
+        "navigator.serviceWorker.ready.then(r => r.active.state === 'activated'"
+        " && navigator.serviceWorker.controller !== null)", await_promise=True), timeout=20)
+
+
+def kept_file(page, name):
+    """Whether the service worker's kept files hold `name`."""
+    return page.evaluate(
+        f"caches.keys().then(names => Promise.all(names.filter(n => n.startsWith('spindles '))"
+        f".map(n => caches.open(n).then(c => c.match({name!r}, {{ignoreSearch: true}})))))"
+        f".then(found => found.length > 0 && found.every(Boolean))", await_promise=True)
+
+
+@pytest.mark.parametrize("name", ["spindles.wasm", "spindles.js", "index.html"])
+def test_a_visit_puts_back_a_kept_file_that_went_missing(open_page, page_server, name):
+    page = open_page(needs=["offline"])
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH + 5)
+    kept_for_offline(page)
+    # The browser dropped one of the kept files.
+    assert page.evaluate(
+        f"caches.keys().then(names => Promise.all(names.filter(n => n.startsWith('spindles '))"
+        f".map(n => caches.open(n).then(c => c.delete({name!r}, {{ignoreSearch: true}})))))"
+        f".then(deleted => deleted.some(Boolean))", await_promise=True)
+    assert not kept_file(page, name)
+    # A good visit online plays, and puts it back.
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH + 5)
+    wait_until(f"{name} kept again", lambda: kept_file(page, name), timeout=20)
+    page_server.stop()
+    page.open()
+    page.wait_for_page_changes(MODE_SWITCH + 30)
+    assert page.text_screen() is None
+
+
+def make_a_new_build(folder):
+    """The page's folder as a new build leaves it: its script changed (it
+    says which build it is), and a service worker of a new version."""
+    with open(os.path.join(folder, "spindles.js"), "a") as f:
+        f.write("\nvar spindlesNewBuild = true;\n")
+    with open(os.path.join(folder, "service_worker.js")) as f:
+        kept = json.loads(re.search(r"^const FILES = (.*);$", f.read(), re.M).group(1))
+    subprocess.run([sys.executable, os.path.join(SOURCE_ROOT, "web", "offline_worker.py"),
+                    os.path.join(SOURCE_ROOT, "web", "service_worker.js"),
+                    os.path.join(folder, "service_worker.js"), folder,
+                    *[name for name in kept if name != "./"]], check=True, timeout=60)
+    with open(os.path.join(folder, "service_worker.js")) as f:
+        return re.search(r"^const VERSION = '(\w+)';$", f.read(), re.M).group(1)
+
+
+def test_a_new_build_shows_at_the_next_visit(start_browser, work_dir):
+    folder = os.path.join(work_dir, "page")
+    shutil.copytree(WEB_BUILD, folder, ignore=shutil.ignore_patterns(
+        "CMake*", "*.cmake", "Makefile", "animation", "numerics", "platform"))
+    server = PageServer(directory=folder)
+    try:
+        page = Page(start_browser(needs=["offline"]), server)
+        page.open()
+        page.wait_for_page_changes(MODE_SWITCH + 5)
+        kept_for_offline(page)
+        assert page.evaluate("typeof spindlesNewBuild") == "undefined"
+        version = make_a_new_build(folder)
+        # The very next visit.
+        page.open()
+        page.wait_for_page_changes(MODE_SWITCH + 5)
+        assert page.evaluate("typeof spindlesNewBuild") == "boolean", "the old build again"
+        wait_until("the new build kept", lambda: page.evaluate(
+            "caches.keys().then(names => names.filter(n => n.startsWith('spindles ')))",
+            await_promise=True) == [f"spindles {server.url('')} {version}"], timeout=20)
+        server.stop()
+        page.open()
+        page.wait_for_page_changes(MODE_SWITCH + 30)
+        assert page.evaluate("typeof spindlesNewBuild") == "boolean", "offline, the old build"
+        assert page.errors() == []
+    finally:
+        server.stop()
+
+
 @pytest.mark.parametrize("how", ["alt_enter", "double_click", "double_tap"])
 def test_alt_enter_a_double_click_or_a_double_tap_toggles_fullscreen(open_page, how):
-    page = open_page(touch_screen=how == "double_tap", needs=["fullscreen"])
+    # The screen's orientation watched, its lock refused as a desktop's is.
+    page = open_page(touch_screen=how == "double_tap", needs=["fullscreen"],
+                     name="watched_orientation.html")
     page.open()
     page.wait_for_page_changes(MODE_SWITCH + 2)
 
@@ -602,11 +987,16 @@ def test_alt_enter_a_double_click_or_a_double_tap_toggles_fullscreen(open_page, 
     wait_until("fullscreen", fullscreen, timeout=5)
     # The touches that made it: none of them a key.
     assert page.text_screen() is None
+    # In fullscreen the page asks for landscape, and carries on refused.
+    wait_until("landscape asked for",
+               lambda: page.evaluate("spindlesOrientation") == ["landscape"], timeout=5)
+    assert fullscreen()
     # WebKit takes a moment to settle in fullscreen, and ignores a toggle
     # meanwhile.
     time.sleep(1.0)
     toggle()
     wait_until("the tab again", lambda: not fullscreen(), timeout=5)
+    assert page.evaluate("spindlesOrientation") == ["landscape"]
 
 
 def test_a_browser_leaves_nothing_behind(engine, work_dir):

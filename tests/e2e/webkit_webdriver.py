@@ -39,6 +39,7 @@ class WebKit(ActionsDriver):
         "device_pixel_ratio": "WebDriver cannot set WebKitGTK's device pixel ratio",
         "touch": "WebKitGTK's WebDriver makes touch actions into mouse events: the page "
                  "never sees a touch",
+        "safe_area": "WebDriver cannot give WebKitGTK's viewport a safe area",
     }
 
     def __init__(self, process, port, width, height):
