@@ -73,7 +73,10 @@ void PictureRenderer::upload_page() {
 }
 
 bool PictureRenderer::make_kept_texture() {
-    TexturePtr texture = make_texture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING,
+    // Static: updated in parts, never locked, so that a renderer keeps no
+    // copy of its pixels in memory beside it (SDL's OpenGL renderer does
+    // for a streaming one).
+    TexturePtr texture = make_texture(renderer_, format_, SDL_TEXTUREACCESS_STATIC,
                                       layout_.picture.width, layout_.picture.height);
     if (!texture) return false;
     // Shown at its own size: each pixel as it is.
