@@ -2,8 +2,9 @@
 // new page pays on the CPU, and whole frames drawn by SDL's software renderer
 // into memory, which is what a window costs per frame where there is no
 // graphics processor: a playback frame (a page shown before, kept finished at
-// the picture's size: one copy) and a page step of the drawing (a new page,
-// both stages, then the copy).
+// the picture's size: one copy) and a page step of the drawing (a page a
+// dot away from the one its slot holds, finished again around the dot, then
+// the copy).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -88,7 +89,8 @@ BENCHMARK(BM_WindowSoftwarePlaybackFrame)
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
 
-// A page step of the drawing: a page never shown before, every time.
+// A page step of the drawing: a page never shown before, every time, a few
+// dots away from the one kept six steps before.
 void BM_WindowSoftwareDrawingStep(benchmark::State& state) {
     SoftwareWindow window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!window.ready()) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/pixel_packing.h"
-#include "platform/window/kept_pages.h"
 
 namespace window {
 
@@ -50,8 +49,7 @@ PictureRenderer::PictureRenderer(SDL_Renderer* renderer, TexturePtr page_texture
     : renderer_(renderer),
       page_texture_(std::move(page_texture)),
       format_(format),
-      max_texture_side_(max_texture_side),
-      kept_(KEPT_PAGE_BYTES, MOST_KEPT_PAGES) {}
+      max_texture_side_(max_texture_side) {}
 
 void PictureRenderer::set_page(const Page& page) {
     if (page == page_) return;
@@ -60,7 +58,7 @@ void PictureRenderer::set_page(const Page& page) {
 }
 
 void PictureRenderer::forget_kept_pages() {
-    for (std::size_t slot = 0; slot < kept_textures_.size(); ++slot) kept_.forget(slot);
+    kept_.forget_all();
 }
 
 std::size_t PictureRenderer::kept_pages() const {
@@ -74,35 +72,24 @@ void PictureRenderer::upload_page() {
     page_uploaded_ = true;
 }
 
-SDL_Texture* PictureRenderer::whole_scaled_page() {
-    const int width = SCREEN_WIDTH * layout_.whole_factor_x;
-    const int height = SCREEN_HEIGHT * layout_.whole_factor_y;
-    if (!whole_scaled_ || width != whole_width_ || height != whole_height_) {
-        whole_scaled_.reset();
-        whole_scaled_ = make_texture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, width, height);
-        whole_width_ = width;
-        whole_height_ = height;
-        if (!whole_scaled_) return nullptr;
-        SDL_SetTextureScaleMode(whole_scaled_.get(), SDL_ScaleModeLinear);
-    }
-    upload_page();
-    if (SDL_SetRenderTarget(renderer_, whole_scaled_.get()) != 0) return nullptr;
-    SDL_SetTextureScaleMode(page_texture_.get(), SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer_, page_texture_.get(), nullptr, nullptr);
-    return whole_scaled_.get();
-}
-
 bool PictureRenderer::make_kept_texture() {
-    TexturePtr texture = make_texture(renderer_, format_, SDL_TEXTUREACCESS_TARGET,
+    // Static: updated in parts, never locked, so that a renderer keeps no
+    // copy of its pixels in memory beside it (SDL's OpenGL renderer does
+    // for a streaming one).
+    TexturePtr texture = make_texture(renderer_, format_, SDL_TEXTUREACCESS_STATIC,
                                       layout_.picture.width, layout_.picture.height);
     if (!texture) return false;
+    // Shown at its own size: each pixel as it is.
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
     kept_textures_.push_back(std::move(texture));
     return true;
 }
 
 SDL_Texture* PictureRenderer::finished_page() {
-    if (SDL_RenderTargetSupported(renderer_) != SDL_TRUE) return nullptr;
-    if (kept_.resize(layout_.picture.width, layout_.picture.height)) kept_textures_.clear();
+    if (kept_.resize(layout_.picture.width, layout_.picture.height)) {
+        kept_textures_.clear();
+        picture_pixels_.assign(kept_.enlargement().pixel_count(), 0);
+    }
     PictureCache::Place place = kept_.place(page_);
     if (!place.needs_drawing) return kept_textures_[place.slot].get();
     if (place.slot == kept_textures_.size() && !make_kept_texture()) {
@@ -114,26 +101,20 @@ SDL_Texture* PictureRenderer::finished_page() {
         kept_.limit_slots(kept_textures_.size());
         place = kept_.place(page_);
     }
-    SDL_Texture* const target = kept_textures_[place.slot].get();
-    // Whole factors first, crisp; then linear to the exact size, so that no
-    // row is dropped and an edge blurs by one pixel at most. Without a
-    // whole-factor stage (a picture about the page's size, or no texture
-    // for it), one stage: linear where the picture is at most about the
-    // page's size, nearest-neighbour above it, to stay crisp.
-    const bool enlarged = layout_.whole_factor_x > 1 || layout_.whole_factor_y > 1;
-    SDL_Texture* source = enlarged ? whole_scaled_page() : nullptr;
-    if (source == nullptr) {
-        upload_page();
-        source = page_texture_.get();
-        SDL_SetTextureScaleMode(source, enlarged ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    }
-    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+    SDL_Texture* const texture = kept_textures_[place.slot].get();
+    const PixelRect part = kept_.finish(place.slot, page_, ByteOrder::argb_word, picture_pixels_);
+    if (part.empty()) return texture;
+    const int width = kept_.enlargement().width();
+    const SDL_Rect rect{part.x, part.y, part.width, part.height};
+    const std::uint32_t* first =
+        picture_pixels_.data() +
+        static_cast<std::size_t>(part.y) * static_cast<std::size_t>(width) +
+        static_cast<std::size_t>(part.x);
+    if (SDL_UpdateTexture(texture, &rect, first, width * BYTES_PER_PIXEL) != 0) {
         kept_.forget(place.slot);
         return nullptr;
     }
-    SDL_RenderCopy(renderer_, source, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    return target;
+    return texture;
 }
 
 void PictureRenderer::draw_unkept(const SDL_Rect& target) {
@@ -161,7 +142,6 @@ void PictureRenderer::clear_bars(int output_width, int output_height) {
 }
 
 void PictureRenderer::draw() {
-    SDL_SetRenderTarget(renderer_, nullptr);
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) width = height = 0;
@@ -172,7 +152,6 @@ void PictureRenderer::draw() {
         return;
     }
     SDL_Texture* finished = finished_page();
-    SDL_SetRenderTarget(renderer_, nullptr);
     clear_bars(width, height);
     const SDL_Rect target{layout_.picture.x, layout_.picture.y, layout_.picture.width,
                           layout_.picture.height};

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "platform/window/kept_pages.h"
-
 namespace window {
 
 std::unique_ptr<SharedPagePicture> SharedPagePicture::create(SDL_Window* window) {
@@ -13,14 +11,14 @@ std::unique_ptr<SharedPagePicture> SharedPagePicture::create(SDL_Window* window)
 }
 
 SharedPagePicture::SharedPagePicture(std::unique_ptr<X11SharedPages> images)
-    : images_(std::move(images)), kept_(KEPT_PAGE_BYTES, MOST_KEPT_PAGES) {}
+    : images_(std::move(images)) {}
 
 void SharedPagePicture::set_page(const Page& page) {
     page_ = page;
 }
 
 void SharedPagePicture::forget_kept_pages() {
-    for (std::size_t slot = 0; slot < images_->slots(); ++slot) kept_.forget(slot);
+    kept_.forget_all();
 }
 
 std::optional<std::size_t> SharedPagePicture::finished_page() {
@@ -38,7 +36,7 @@ std::optional<std::size_t> SharedPagePicture::finished_page() {
         kept_.limit_slots(images_->slots());
         place = kept_.place(page_);
     }
-    finisher_.finish(page_, layout_, images_->pixels(place.slot), images_->row_pixels());
+    kept_.finish(place.slot, page_, ByteOrder::argb_word, images_->pixels(place.slot));
     return place.slot;
 }
 

@@ -7,9 +7,8 @@
 #include <optional>
 
 #include "platform/core/picture.h"
-#include "platform/core/picture_cache.h"
 #include "platform/core/picture_layout.h"
-#include "platform/window/page_finishing.h"
+#include "platform/window/kept_pages.h"
 #include "platform/window/x11_shared_pages.h"
 
 namespace window {
@@ -17,10 +16,10 @@ namespace window {
 // The picture on X11 where the window draws with SDL's software renderer,
 // the pages kept finished in images shared with the X server
 // (X11SharedPages) rather than in SDL's textures: a page is finished once
-// into its image at the picture's size (PageFinisher), and shown each time
-// by the server from there, with no copy made here and no answer waited
-// for. The same pixels as the picture renderer's, fitted and letterboxed
-// the same.
+// into its image at the picture's size (KeptPages, the core's enlargement),
+// and shown each time by the server from there, with no copy made here and
+// no answer waited for. The same pixels as the picture renderer's, fitted
+// and letterboxed the same.
 class SharedPagePicture {
   public:
     // Null where X11SharedPages::open is: the window draws through SDL.
@@ -49,8 +48,7 @@ class SharedPagePicture {
     std::optional<std::size_t> finished_page();
 
     std::unique_ptr<X11SharedPages> images_;
-    PictureCache kept_;
-    PageFinisher finisher_;
+    KeptPages kept_;
     PictureLayout layout_;
     Page page_{};
     int width_ = 0;

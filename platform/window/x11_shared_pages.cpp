@@ -114,7 +114,6 @@ void X11SharedPages::resize(int width, int height) {
     free_images();
     width_ = width;
     height_ = height;
-    row_pixels_ = 0;
 }
 
 bool X11SharedPages::make_slot() {
@@ -128,7 +127,7 @@ bool X11SharedPages::make_slot() {
     if (image == nullptr) return false;
     made->image = image;
     const bool usable = image->bits_per_pixel == 32 && image->byte_order == OWN_BYTE_ORDER &&
-                        image->bytes_per_line % 4 == 0;
+                        image->bytes_per_line == width_ * 4;
     if (usable) {
         const auto bytes =
             static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(height_);
@@ -152,7 +151,6 @@ bool X11SharedPages::make_slot() {
         free_image(display_, segment, image, false);
         return false;
     }
-    row_pixels_ = image->bytes_per_line / 4;
     images_.push_back(std::move(made));
     return true;
 }
@@ -164,7 +162,7 @@ std::span<std::uint32_t> X11SharedPages::pixels(std::size_t slot) {
     }
     XImage* image = images_[slot]->image;
     return {reinterpret_cast<std::uint32_t*>(image->data),
-            static_cast<std::size_t>(row_pixels_) * static_cast<std::size_t>(height_)};
+            static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
 }
 
 void X11SharedPages::show(std::size_t slot, int x, int y, int window_width, int window_height) {

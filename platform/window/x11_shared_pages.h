@@ -17,7 +17,8 @@ namespace window {
 // and the program copies nothing. For a local X server whose window takes
 // 32-bit pixels with red, green and blue in the bytes of an ARGB word (the
 // usual 24-bit TrueColor or DirectColor visual), where the images share the
-// program's byte order.
+// program's byte order and their rows are not padded (as a server pads them
+// to 32 bits), so that a picture's pixels are written into them as they are.
 class X11SharedPages {
   public:
     // Null where the window cannot have them: another driver than x11, a
@@ -35,11 +36,10 @@ class X11SharedPages {
     // system has no room for it.
     bool make_slot();
     std::size_t slots() const { return images_.size(); }
-    // The pixels of `slot`, row by row from the top, `row_pixels()` apart:
-    // to write into once the server has read them for every show asked so
-    // far (this waits for that, where a show is outstanding).
+    // The pixels of `slot`, row by row from the top, the images' width to a
+    // row: to write into once the server has read them for every show asked
+    // so far (this waits for that, where a show is outstanding).
     std::span<std::uint32_t> pixels(std::size_t slot);
-    int row_pixels() const { return row_pixels_; }
 
     // Shows `slot` at (x, y) in the window, the rest of the window's
     // `window_width` x `window_height` black, and sends the requests on.
@@ -63,7 +63,6 @@ class X11SharedPages {
     void* gc_;  // GC
     int width_ = 0;
     int height_ = 0;
-    int row_pixels_ = 0;
     std::vector<std::unique_ptr<Image>> images_;
     // A show was asked since the server last answered: it may still read.
     bool show_outstanding_ = false;

@@ -394,6 +394,89 @@ def test_resizes_keep_the_picture(x_session, start_spindles, expected_page):
     still.end()
 
 
+def differences_from(picture, x0, y0, width, height, rgb):
+    """Where the window's rectangle differs from `rgb` (a picture of that
+    size's own bytes): (count, the first few as (x, y, shown, expected))."""
+    count, first = 0, []
+    for y in range(height):
+        start = 3 * ((picture.y + y0 + y) * picture.screen_width + picture.x + x0)
+        row = picture.rgb[start:start + 3 * width]
+        expected_row = rgb[3 * width * y:3 * width * (y + 1)]
+        if row == expected_row:
+            continue
+        for x in range(width):
+            shown, expected = row[3 * x:3 * x + 3], expected_row[3 * x:3 * x + 3]
+            if shown != expected:
+                count += 1
+                if len(first) < 5:
+                    first.append((x, y, tuple(shown), tuple(expected)))
+    return count, first
+
+
+def shared_segment_sizes(program):
+    """The sizes of the System V shared memory the program has attached."""
+    sizes = []
+    with open(f"/proc/{program.process.pid}/maps") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 6 and fields[5].startswith("/SYSV"):
+                start, end = (int(value, 16) for value in fields[0].split("-"))
+                sizes.append(end - start)
+    return sizes
+
+
+@pytest.mark.parametrize("render_driver", [
+    # SDL's software renderer: the pages kept in images shared with the X
+    # server, which shows them itself.
+    pytest.param(None, id="shared_images"),
+    # OpenGL (Mesa's software rasteriser here): the pages kept in SDL's
+    # textures.
+    pytest.param("opengl", id="textures"),
+])
+@pytest.mark.parametrize("window_size", [(1040, 750), (700, 600)],
+                         ids=["between_factors_bars_beside", "between_factors_bars_above"])
+def test_the_window_shows_the_cores_enlargement_pixel_for_pixel(x_session, start_spindles,
+                                                                expected_page, enlarged_picture,
+                                                                render_driver, window_size):
+    # A picture of 1000 x 750 (3.125 page pixels across, 3.75 down) and of
+    # 700 x 525 (2.19, 2.63): the window shows the pixels every browser
+    # engine shows at the same size, the core's enlargement, where it lies.
+    x = x_session
+    env = dict(x.env)
+    if render_driver:
+        env["SDL_RENDER_DRIVER"] = render_driver
+    page = expected_page(DRAWING_BYTES, 0)
+    program, window = start_in_window(x, start_spindles, feed=TO_A_STILL_PAGE, env=env)
+    wait_for_page(x, window, page, DRAWING_BYTES / 60 + 30, "the still page", program)
+    x.resize(window, *window_size)
+    x0, y0, w, h = picture_rect(*window_size)
+    rgb = enlarged_picture(page, w, h)
+    nearest = None
+
+    def shows_the_enlargement():
+        nonlocal nearest
+        picture = x.window_picture(window)
+        if (picture.width, picture.height) != window_size:
+            return False
+        nearest = differences_from(picture, x0, y0, w, h, rgb)
+        bars = [(bx, by) for bx in range(0, picture.width, 3) for by in range(0, picture.height, 3)
+                if not (x0 <= bx < x0 + w and y0 <= by < y0 + h)]
+        return nearest[0] == 0 and all(picture.at(bx, by) == (0, 0, 0) for bx, by in bars)
+    try:
+        wait_until("the enlarged picture", shows_the_enlargement, 15, interval=0.3)
+    except TimedOut:
+        raise AssertionError(f"the window differs from the core's enlargement at {nearest}; "
+                             f"{x.describe(window)}") from None
+    assert opengl_loaded(program) == (render_driver == "opengl")
+    if render_driver is None:
+        # A page kept in an image of the picture's size, whole pages of
+        # memory.
+        assert -(-w * h * 4 // 4096) * 4096 in shared_segment_sizes(program), \
+            "no image of the picture's size is shared with the server"
+    program.close_input()
+    assert program.wait(10) == EXIT_OK
+
+
 def test_fullscreen_and_minimise_keep_the_picture(x_session_with_openbox, start_spindles,
                                                   expected_page):
     x = x_session_with_openbox

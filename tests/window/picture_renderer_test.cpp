@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/core/page_enlargement.h"
+#include "platform/core/pixel_packing.h"
 #include "tests/support/case_name.h"
 #include "tests/window/rendered_picture.h"
 
@@ -232,6 +235,92 @@ TEST(PictureRenderingPages, PagesTheRendererLostAreFinishedAgain) {
         ASSERT_EQ(lit_pixels(out), dots_of(pages[n])) << "page " << n;
         EXPECT_EQ(out.kept_pages(), n + 1);
     }
+}
+
+}  // namespace
+}  // namespace window
+
+namespace window {
+namespace {
+
+// Every colour of the palette, side by side and above one another in runs
+// of a few pixels, so that the filtered edges mix every pair of neighbours.
+Page mixed_page() {
+    Page page{};
+    for (int row = 0; row < SCREEN_HEIGHT; ++row) {
+        for (int column = 0; column < SCREEN_WIDTH; ++column) {
+            page[static_cast<std::size_t>(row * SCREEN_WIDTH + column)] =
+                static_cast<std::uint8_t>((column / 3 + row / 2 * 7) % 16);
+        }
+    }
+    return page;
+}
+
+// Where the drawn picture differs from the core's enlargement of `page` at
+// the picture's size: how many pixels, the first few reported.
+int differences_from_the_enlargement(const RenderedPicture& out, const Page& page) {
+    const PixelRect& picture = out.layout().picture;
+    const PageEnlargement enlargement(picture.width, picture.height);
+    std::vector<std::uint32_t> pixels(enlargement.pixel_count());
+    enlargement.enlarge(page, ByteOrder::argb_word, pixels);
+    int differing = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t expected =
+                pixels[static_cast<std::size_t>(y * picture.width + x)] & 0x00FFFFFFu;
+            const std::uint32_t drawn = out.at(picture.x + x, picture.y + y);
+            if (drawn != expected && ++differing <= 5) {
+                ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << drawn
+                              << " where the enlargement has " << expected;
+            }
+        }
+    }
+    return differing;
+}
+
+class EnlargedPicture : public testing::TestWithParam<OutputSize> {};
+
+// The window shows the pixels every screen shows at that size: the core's
+// enlargement, shown as it is.
+TEST_P(EnlargedPicture, IsTheCoresEnlargementPixelForPixel) {
+    const OutputSize& size = GetParam();
+    RenderedPicture out(size.width, size.height);
+    ASSERT_TRUE(out.ready()) << SDL_GetError();
+    const Page page = mixed_page();
+    out.draw(page);
+    EXPECT_EQ(differences_from_the_enlargement(out, page), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, EnlargedPicture,
+    testing::Values(
+        // Whole factors 3 x 3, then 600 rows to 720.
+        OutputSize{"opening_size", 960, 720},
+        // Between the whole factors on both sides.
+        OutputSize{"between_factors", 1000, 750}, OutputSize{"twice_the_page", 640, 480},
+        // The least size, and the window on a screen the page's size: the
+        // filter alone, in a window not of the picture's shape.
+        OutputSize{"least_size", 320, 240}, OutputSize{"page_sized_screen", 266, 200},
+        OutputSize{"wide_window", 1000, 500}, OutputSize{"fullscreen_1440", 1920, 1440}),
+    CaseName{});
+
+// The drawing's page steps: six pages in turn, each given dots before it
+// comes back, a page's kept picture finished again only where it changed;
+// then the renderer loses them. Every picture shown is the enlargement of
+// its page.
+TEST(EnlargedPictureSteps, EveryStepShowsTheEnlargementOfItsPage) {
+    RenderedPicture out(1000, 750);
+    ASSERT_TRUE(out.ready()) << SDL_GetError();
+    std::vector<Page> pages(6, mixed_page());
+    for (std::size_t n = 0; n < pages.size(); ++n) pages[n][n * 4001] = 0;
+    for (int step = 0; step < 30; ++step) {
+        if (step == 20) out.forget_kept_pages();
+        Page& page = pages[static_cast<std::size_t>(step) % pages.size()];
+        page[static_cast<std::size_t>((step * 29 % 200) * 320 + step * 53 % 320)] = DOT;
+        out.draw(page);
+        ASSERT_EQ(differences_from_the_enlargement(out, page), 0) << "step " << step;
+    }
+    EXPECT_EQ(out.kept_pages(), pages.size());
 }
 
 }  // namespace
