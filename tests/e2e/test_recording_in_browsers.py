@@ -121,7 +121,14 @@ def test_the_readmes_loop_shows_its_frames(start_browser, served, work_dir):
     frames = loop_frames(README_LOOP, width, height, work_dir)
     assert len(frames) == 6
     driver = open_loop(start_browser, served, README_LOOP)
-    seen = {shown_frame(driver, frames, width, height) for _ in range(12)}
+    # The loop lasts a tenth of a second: screenshots a steady time apart
+    # (a busy machine's) can fall on the same two of its frames every time,
+    # so each waits a little longer than the one before, and they sample
+    # the whole loop.
+    seen = set()
+    for shot in range(12):
+        time.sleep(shot * 0.007)
+        seen.add(shown_frame(driver, frames, width, height))
     assert len(seen) >= 3, f"{driver.engine} showed only frames {sorted(seen)}"
 
 
