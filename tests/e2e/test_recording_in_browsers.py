@@ -113,6 +113,10 @@ def open_loop(start_browser, served, path):
     return driver
 
 
+# Timed: a browser beside many others paints at a fraction of its frame rate,
+# steadily (Chromium at a twentieth of a second, half the loop), and then
+# shows the same two frames of the loop to every screenshot.
+@pytest.mark.timed
 def test_the_readmes_loop_shows_its_frames(start_browser, served, work_dir):
     """The 4:3 loop at its own size, 1600 x 1200, of which the viewport shows
     the top left: every screenshot is one of its frames, pixel for pixel,
@@ -121,14 +125,7 @@ def test_the_readmes_loop_shows_its_frames(start_browser, served, work_dir):
     frames = loop_frames(README_LOOP, width, height, work_dir)
     assert len(frames) == 6
     driver = open_loop(start_browser, served, README_LOOP)
-    # The loop lasts a tenth of a second: screenshots a steady time apart
-    # (a busy machine's) can fall on the same two of its frames every time,
-    # so each waits a little longer than the one before, and they sample
-    # the whole loop.
-    seen = set()
-    for shot in range(12):
-        time.sleep(shot * 0.007)
-        seen.add(shown_frame(driver, frames, width, height))
+    seen = {shown_frame(driver, frames, width, height) for _ in range(12)}
     assert len(seen) >= 3, f"{driver.engine} showed only frames {sorted(seen)}"
 
 
