@@ -51,10 +51,10 @@ def descendants_of(pid):
     return found
 
 
-def run_one(spec):
-    """Runs one test (a JSON spec on the command line) and prints a JSON line
+def run_one(described):
+    """Runs one test (described in JSON on the command line) and prints a JSON line
     of its figures. Runs as a process of its own: it is the subreaper."""
-    test = json.loads(spec)
+    test = json.loads(described)
     libc = ctypes.CDLL(None, use_errno=True)
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
         raise OSError(ctypes.get_errno(), "prctl(PR_SET_CHILD_SUBREAPER)")
