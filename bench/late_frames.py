@@ -125,7 +125,8 @@ class TmuxRun:
 
     def __init__(self, spindles, folder):
         self.folder = folder
-        self.socket = f"late-frames-{os.getpid()}"
+        # In the bench's folder, so that nothing is left in tmux's own.
+        self.socket = os.path.join(folder, "tmux.socket")
         with open(os.path.join(folder, "tmux.conf"), "w") as config:
             config.write("set -g default-terminal tmux-256color\nset -g history-limit 0\n")
         self.env = {k: v for k, v in os.environ.items()
@@ -142,7 +143,7 @@ class TmuxRun:
         time.sleep(DOTS_ON_EVERY_PAGE_S)
 
     def tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, "-f",
+        return subprocess.run(["tmux", "-S", self.socket, "-f",
                                os.path.join(self.folder, "tmux.conf"), *args],
                               env=self.env, capture_output=True, text=True, timeout=30).stdout
 

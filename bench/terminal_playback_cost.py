@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from process_figures import input_offset
 
 # The drawing's key polls, a byte of input each (tests/support/drawing_facts.h).
 DRAWING_POLLS = 3 * 570 + 762
@@ -54,14 +55,6 @@ def written(pid):
     return figures["syscw"], figures["wchar"]
 
 
-def input_offset(pid):
-    with open(f"/proc/{pid}/fdinfo/0") as f:
-        for line in f:
-            if line.startswith("pos:"):
-                return int(line.split()[1])
-    return 0
-
-
 def running(pid, path):
     try:
         return os.readlink(f"/proc/{pid}/exe") == os.path.realpath(path)
@@ -70,10 +63,11 @@ def running(pid, path):
 
 
 class Tmux:
-    """A tmux server on a socket of its own, its windows `columns` x `rows`."""
+    """A tmux server on a socket of its own in `folder` (nothing left in tmux's
+    own folder under /tmp), its windows `columns` x `rows`."""
 
     def __init__(self, folder, columns, rows):
-        self.socket = f"spindles-bench-{os.getpid()}"
+        self.socket = os.path.join(folder, "tmux.socket")
         self.config = os.path.join(folder, "tmux.conf")
         with open(self.config, "w") as config:
             config.write("set -g default-terminal tmux-256color\nset -g history-limit 0\n"
@@ -84,7 +78,7 @@ class Tmux:
         self.columns, self.rows = columns, rows
 
     def __call__(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", self.config, *args],
+        return subprocess.run(["tmux", "-S", self.socket, "-f", self.config, *args],
                               env=self.env, capture_output=True, text=True, check=True,
                               timeout=30).stdout.strip()
 
@@ -101,7 +95,7 @@ class Tmux:
         return int(self("display-message", "-p", "#{pid}"))
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], env=self.env,
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
                        capture_output=True, timeout=30)
 
 
