@@ -7,13 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "animation/spindle_animation.h"
-#include "platform/core/host.h"
-#include "platform/core/run_to_exit.h"
-#include "platform/core/virtual_clock.h"
-#include "platform/memory/recording_text_screen.h"
-#include "platform/memory/scripted_keys.h"
-#include "platform/recorder/open_recorder.h"
+#include "tests/recorder/recorded_run.h"
 #include "tests/support/drawing_facts.h"
 #include "tests/support/scratch_folder.h"
 
@@ -25,16 +19,7 @@ constexpr long DRAWING_AND_A_CYCLE = DRAWING_PAGE_STEPS + 6;
 // Runs the program with no keys into a file, as `spindles --record` does,
 // and gives the file's size.
 std::uintmax_t record(const recorder::RecordingChoice& choice, const std::string& path) {
-    VirtualClock clock;
-    memory::ScriptedKeys keys;
-    memory::RecordingTextScreen text_screen;
-    Host host([&] { return recorder::open_recorder(path, choice, clock); }, keys, clock,
-              text_screen);
-    SpindleAnimation animation(host);
-    const ProgramEnded end = finish_to_exit(
-        host, text_screen, run_to_exit(host, text_screen, [&] { animation.run_program(); }));
-    host.close_screen();
-    if (end.status != 0) return 0;
+    if (record(KeyScript{}, choice, path).status != 0) return 0;
     return std::filesystem::file_size(path);
 }
 

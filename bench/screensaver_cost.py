@@ -17,41 +17,20 @@ import argparse
 import os
 import signal
 import subprocess
-import sys
 import time
 
 from Xlib import X
 from Xlib import display as xdisplay
 
+from process_figures import cpu_seconds
+import xvfb_server
+
 SIZE = (960, 720)
 DRAWING_SECONDS = 2472 / 60
 
 
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
 def start_xvfb(shared_memory):
-    read_end, write_end = os.pipe()
-    extension = [] if shared_memory else ["-extension", "MIT-SHM"]
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten",
-         "tcp", "-noreset", *extension],
-        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL, start_new_session=True)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 1)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.strip():
-        sys.exit("Xvfb did not start")
-    return server, ":" + number.decode().strip()
+    return xvfb_server.start_xvfb(*([] if shared_memory else ["-extension", "MIT-SHM"]))
 
 
 def measure(pid, server, start, seconds):

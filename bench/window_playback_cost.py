@@ -19,21 +19,15 @@ where there is no graphics processor.
 
 import argparse
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
 from xvfb_server import start_xvfb
+from process_figures import cpu_seconds, input_offset, stop
 
 WARM_UP = 2.0
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def peak_rss_mib(pid):
@@ -59,14 +53,6 @@ def voluntary_switches(pid):
     return total
 
 
-def input_offset(pid):
-    with open(f"/proc/{pid}/fdinfo/0") as f:
-        for line in f:
-            if line.startswith("pos:"):
-                return int(line.split()[1])
-    return 0
-
-
 def measure(command, env, seconds, stdin=subprocess.DEVNULL, server=None):
     """CPU share and peak RSS of `command` over `seconds` after a warm-up,
     and the server's CPU share over the same span."""
@@ -88,12 +74,7 @@ def measure(command, env, seconds, stdin=subprocess.DEVNULL, server=None):
             "read_per_second": (input_offset(program.pid) - offset) / elapsed,
         }
     finally:
-        program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(5)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        stop(program)
     return result
 
 

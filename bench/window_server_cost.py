@@ -27,6 +27,7 @@ import tempfile
 import time
 
 from xvfb_server import start_xvfb
+from process_figures import stop
 
 WARM_UP = 2.5
 FRAMES_A_SECOND = 60
@@ -76,12 +77,7 @@ def one_turn(command, env, seconds, server, stdin, trace):
         own_ms, server_ms = read_ms(own) / seconds, read_ms(beside) / seconds
         calls = syscalls_a_frame(program.pid, seconds) if trace else None
     finally:
-        program.send_signal(signal.SIGTERM)
-        try:
-            program.wait(5)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        stop(program)
     return {"own": own_ms, "server": server_ms, "both": own_ms + server_ms, "calls": calls}
 
 

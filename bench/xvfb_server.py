@@ -5,13 +5,14 @@ import subprocess
 import sys
 
 
-def start_xvfb():
+def start_xvfb(*arguments):
     """Starts Xvfb on a display number it picks itself (-displayfd), in a
-    session of its own; gives the server's process and the display."""
+    session of its own, with the further `arguments`; gives the server's
+    process and the display."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-         "-nolisten", "tcp", "-noreset"],
+         "-nolisten", "tcp", "-noreset", *arguments],
         pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
         stderr=subprocess.DEVNULL, start_new_session=True)
     os.close(write_end)
