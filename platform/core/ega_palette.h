@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 struct Rgb {
@@ -31,3 +32,15 @@ inline constexpr std::array<Rgb, 16> EGA_PALETTE = {{
     {255, 255, 85},
     {255, 255, 255},
 }};
+
+// The palette as a picture file lists it: the red, green and blue of each
+// colour in order.
+constexpr std::array<std::uint8_t, 3 * EGA_PALETTE.size()> ega_palette_bytes() {
+    std::array<std::uint8_t, 3 * EGA_PALETTE.size()> bytes{};
+    for (std::size_t i = 0; i < EGA_PALETTE.size(); ++i) {
+        bytes[3 * i] = EGA_PALETTE[i].red;
+        bytes[3 * i + 1] = EGA_PALETTE[i].green;
+        bytes[3 * i + 2] = EGA_PALETTE[i].blue;
+    }
+    return bytes;
+}

@@ -169,19 +169,23 @@ std::vector<std::uint8_t> indexed_image_data(IndexedPixels pixels, Blocks blocks
     return std::move(deflater).finish();
 }
 
+std::vector<std::uint8_t> indexed_header(int width, int height) {
+    std::vector<std::uint8_t> header;
+    put_u32(header, static_cast<std::uint32_t>(width));
+    put_u32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {BIT_DEPTH, COLOUR_TYPE_PALETTE, 0, 0, 0});
+    return header;
+}
+
 std::vector<std::uint8_t> indexed_png_file(IndexedPixels pixels, Blocks blocks,
                                            std::span<const std::uint8_t> palette) {
     check(pixels, blocks);
     if (palette.empty() || palette.size() % 3 != 0 || palette.size() / 3 > MOST_COLOURS) {
         throw std::invalid_argument("indexed image: a palette of 1 to 16 colours is needed");
     }
-    std::vector<std::uint8_t> header;
-    put_u32(header, static_cast<std::uint32_t>(pixels.width * blocks.across));
-    put_u32(header, static_cast<std::uint32_t>(pixels.height * blocks.down));
-    header.insert(header.end(), {BIT_DEPTH, COLOUR_TYPE_PALETTE, 0, 0, 0});
-
     std::vector<std::uint8_t> file(std::begin(SIGNATURE), std::end(SIGNATURE));
-    put_chunk(file, "IHDR", header);
+    put_chunk(file, "IHDR",
+              indexed_header(pixels.width * blocks.across, pixels.height * blocks.down));
     put_chunk(file, "PLTE", palette);
     put_chunk(file, "IDAT", indexed_image_data(pixels, blocks));
     put_chunk(file, "IEND", {});

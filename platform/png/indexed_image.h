@@ -30,6 +30,10 @@ struct Blocks {
 // std::invalid_argument for no pixels or no blocks.
 std::vector<std::uint8_t> indexed_image_data(IndexedPixels pixels, Blocks blocks);
 
+// The IHDR chunk's data of a 4-bit palette picture of `width` x `height`
+// pixels.
+std::vector<std::uint8_t> indexed_header(int width, int height);
+
 // A PNG file of that picture, with `palette` (red, green and blue of each
 // colour in order, up to 16 colours) as its colours. Throws
 // std::invalid_argument as above, or for a palette of no colour, more than

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/ega_palette.h"
+#include "platform/png/indexed_image.h"
 #include "platform/png/png_chunks.h"
 #include "platform/recorder/changed_area.h"
 #include "platform/recorder/image_data.h"
@@ -17,29 +18,12 @@ using png::put_u32;
 
 namespace {
 
-constexpr std::uint8_t BIT_DEPTH = 4;
-constexpr std::uint8_t COLOUR_TYPE_PALETTE = 3;
 constexpr std::uint8_t PHYS_UNIT_UNKNOWN = 0;
 // Each frame is drawn over what the one before it left, replacing the
 // pixels of its rectangle.
 constexpr std::uint8_t DISPOSE_OP_NONE = 0;
 constexpr std::uint8_t BLEND_OP_SOURCE = 0;
 constexpr std::uint32_t PLAYS_FOR_EVER = 0;
-
-std::vector<std::uint8_t> header(PixelScale scale) {
-    std::vector<std::uint8_t> data;
-    put_u32(data, static_cast<std::uint32_t>(scale.width()));
-    put_u32(data, static_cast<std::uint32_t>(scale.height()));
-    data.insert(data.end(), {BIT_DEPTH, COLOUR_TYPE_PALETTE, 0, 0, 0});
-    return data;
-}
-
-std::vector<std::uint8_t> palette() {
-    std::vector<std::uint8_t> data;
-    for (const Rgb& colour : EGA_PALETTE)
-        data.insert(data.end(), {colour.red, colour.green, colour.blue});
-    return data;
-}
 
 // Pixels per unit across and down, in the ratio of the page pixel's height
 // to its width, divided by the scale.
@@ -70,8 +54,9 @@ AnimatedPng::AnimatedPng(PixelScale scale, Plays plays, Delays delays, ByteSink&
     if (scale.across < 1 || scale.down < 1) throw std::invalid_argument("AnimatedPng: no scale");
     out_.append(png::SIGNATURE);
     written_ += sizeof png::SIGNATURE;
-    write_chunk("IHDR", header(scale_));
-    write_chunk("PLTE", palette());
+    write_chunk("IHDR", png::indexed_header(scale_.width(), scale_.height()));
+    constexpr auto PALETTE = ega_palette_bytes();
+    write_chunk("PLTE", {PALETTE.begin(), PALETTE.end()});
     write_chunk("pHYs", pixel_aspect(scale_));
     animation_control_at_ = written_;
     write_chunk("acTL", animation_control());

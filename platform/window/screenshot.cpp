@@ -31,12 +31,9 @@ std::string shown(const std::filesystem::path& path, const std::filesystem::path
 }  // namespace
 
 std::vector<std::uint8_t> screenshot_file(const Page& page) {
-    std::vector<std::uint8_t> palette;
-    for (const Rgb& colour : EGA_PALETTE) {
-        palette.insert(palette.end(), {colour.red, colour.green, colour.blue});
-    }
+    static constexpr auto PALETTE = ega_palette_bytes();
     return png::indexed_png_file({page.data(), SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH},
-                                 PAGE_PIXEL, palette);
+                                 PAGE_PIXEL, PALETTE);
 }
 
 SavedScreenshot save_screenshot(const Page& page, const std::tm& moment,
