@@ -33,13 +33,14 @@ def kill_session(session):
 
 
 class Pane:
-    """A tmux server on a socket of its own (`tmux -L`), with one pane whose
-    shell runs in `folder`."""
+    """A tmux server on a socket of its own in `folder` (`tmux -S`, so that
+    nothing is left in tmux's folder under /tmp), with one pane whose shell
+    runs in `folder`."""
 
     def __init__(self, spindles, folder, width=80, height=24, term="tmux-256color"):
         self.spindles = spindles
         self.folder = folder
-        self.socket = f"spindles-e2e-{os.getpid()}-{next(_panes)}"
+        self.socket = os.path.join(folder, f"tmux-{next(_panes)}.socket")
         self.width, self.height = width, height
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TMUX", "TMUX_PANE")}
@@ -54,7 +55,7 @@ class Pane:
         return os.path.join(self.folder, name)
 
     def tmux(self, *args, check=True):
-        result = subprocess.run(["tmux", "-L", self.socket, "-f", self.config, *args],
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", self.config, *args],
                                 env=self.env, capture_output=True, text=True,
                                 encoding="utf-8", errors="replace", timeout=30)
         assert not check or result.returncode == 0, \
