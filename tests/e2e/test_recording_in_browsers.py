@@ -125,7 +125,14 @@ def test_the_readmes_loop_shows_its_frames(start_browser, served, work_dir):
     frames = loop_frames(README_LOOP, width, height, work_dir)
     assert len(frames) == 6
     driver = open_loop(start_browser, served, README_LOOP)
-    seen = {shown_frame(driver, frames, width, height) for _ in range(12)}
+    # A busy browser paints at a steady fraction of its rate for a while
+    # (Chromium every third refresh, on two of the loop's frames), so the
+    # screenshots go on, for a few seconds at most, until three frames are
+    # seen; every one of them must be a frame of the loop.
+    seen = set()
+    deadline = time.monotonic() + 10
+    while len(seen) < 3 and time.monotonic() < deadline:
+        seen.add(shown_frame(driver, frames, width, height))
     assert len(seen) >= 3, f"{driver.engine} showed only frames {sorted(seen)}"
 
 
