@@ -694,15 +694,19 @@ def test_a_hidden_tab_draws_nothing_and_takes_up_again(page):
                timeout=5)
     time.sleep(0.3)
     changes = page.page_changes()
-    busy = page.driver.cpu_seconds()
-    time.sleep(1.0)
-    used = page.driver.cpu_seconds() - busy
+    # Two seconds hidden, each measured: a page that spun would keep a core
+    # busy in every one of them, where the browser's own background work
+    # comes in bursts (more of them while other tests run).
+    used = []
+    for _ in range(2):
+        busy = page.driver.cpu_seconds()
+        time.sleep(1.0)
+        used.append(page.driver.cpu_seconds() - busy)
     # Firefox still gives a hidden tab an animation frame about once a
     # second; the others none.
-    assert page.page_changes() - changes <= 2
-    # Not spinning: a page that spun would keep a core busy; the browser's own
-    # background work (more of it while other tests run) stays well below.
-    assert used < 0.5, f"{used:.2f} s of CPU in a second hidden"
+    assert page.page_changes() - changes <= 2 * 2
+    # Not spinning: below half a core in the quieter of the two seconds.
+    assert min(used) < 0.5, f"{min(used):.2f} s of CPU in the quieter second hidden"
     page.driver.show()
     page.wait_for_page_changes(changes + 5)
 
